@@ -1,0 +1,37 @@
+# Skewer: the two commands that do everything on a fresh Debian machine are `make play` and
+# `make test`; both install what is missing first (scripts/setup).
+
+JOBS ?= $(shell nproc)
+RELEASE_DIR := build
+TEST_DIR := build-test
+ARGS ?=
+
+.PHONY: setup build play test bench clean
+
+setup:
+	@bash scripts/setup
+
+$(RELEASE_DIR)/build.ninja:
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKEWER_TESTS=OFF
+
+$(TEST_DIR)/build.ninja:
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKEWER_SANITIZE=ON -DSKEWER_BENCH=OFF
+
+# Release build: build/skewer and build/skewer-bench.
+build: setup $(RELEASE_DIR)/build.ninja
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+# Builds, then plays. With no display the game says so and runs headless.
+play: build
+	bash scripts/play $(ARGS)
+
+# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+test: setup $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(RELEASE_DIR)/skewer-bench
+
+clean:
+	rm -rf $(RELEASE_DIR) $(TEST_DIR)

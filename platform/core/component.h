@@ -1,0 +1,118 @@
+#pragma once
+// Component: a piece of behaviour or data attached to a scene object. Game components derive
+// from ComponentOf<Self> (which gives them their template copy) and override the hooks they need.
+//
+// Use:
+//   class Spinner : public ComponentOf<Spinner> {
+//   public:
+//       float degreesPerSecond = 90;
+//       void OnUpdate() override { ... }
+//   };
+//   Spinner& s = object.AddComponent<Spinner>();
+//
+// The hooks, and what is true when each runs:
+// - OnCreated: once, when the object first becomes active in the hierarchy (at once when it
+//   already is), even if the component itself is disabled. Other components added with the
+//   object in the same build (scene, template copy) exist and have their fields set.
+// - OnEnabled / OnDisabled: each time the component becomes live (enabled, created and its object
+//   active in the hierarchy) or stops being live, including just before it is destroyed.
+// - OnStart: once, before the first OnUpdate / OnFixedUpdate, only while live. A component that
+//   becomes live during a frame gets it at the start of the next frame.
+// - OnUpdate, OnLateUpdate (after all motion), OnFixedUpdate (every physics step): while live and
+//   started, in the order the components were created. Only components that override a hook are
+//   walked for it.
+// - Contact and trigger hooks: after the physics step, to every component on the collider's object
+//   and on its rigid body's object, live or disabled, as long as that object is active.
+// - OnDestroyed: once, when the component is freed, if it was created.
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+#include "platform/core/object.h"
+
+namespace skewer {
+
+class SceneObject;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    /// Returns the scene object this component is attached to.
+    [[nodiscard]] SceneObject& object() const { return *owner_; }
+    [[nodiscard]] Transform& transform() const;
+
+    [[nodiscard]] bool enabled() const { return enabled_; }
+    /// Enables or disables the component; a change of liveness runs OnEnabled / OnDisabled.
+    void SetEnabled(bool enabled);
+    /// True while the component is enabled, created and on an object active in the hierarchy.
+    [[nodiscard]] bool isLive() const { return live_; }
+
+    /// Returns a copy of this component for a template copy (see ComponentOf).
+    [[nodiscard]] virtual std::unique_ptr<Component> Clone() const = 0;
+
+    // Engine hooks; see the header comment for when each runs.
+    virtual void OnCreated() {}
+    virtual void OnEnabled() {}
+    virtual void OnDisabled() {}
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnFixedUpdate() {}
+    virtual void OnDestroyed() {}
+    virtual void OnContactBegin(const Collision&) {}
+    virtual void OnContactStay(const Collision&) {}
+    virtual void OnContactEnd(const Collision&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+
+private:
+    friend class Engine;
+    friend class SceneObject;
+
+    SceneObject* owner_ = nullptr;
+    uint64_t createOrder_ = 0;  // set when created; orders the every-frame walks
+    uint8_t hooks_ = 0;         // which every-frame hooks the concrete type overrides
+    bool enabled_ = true;
+    bool created_ = false;
+    bool live_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyQueued_ = false;
+};
+
+/// Gives a component type its template copy: the copy is made with the type's copy constructor.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+public:
+    using Base::Base;
+    [[nodiscard]] std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+namespace detail {
+
+enum HookBits : uint8_t { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4 };
+
+/// Returns which every-frame hooks `T` (or a base between it and Component) overrides.
+template <class T>
+constexpr uint8_t HooksOf() {
+    using Plain = void (Component::*)();
+    uint8_t bits = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnUpdate), Plain>) bits |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), Plain>) bits |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnFixedUpdate), Plain>) bits |= kHookFixedUpdate;
+    return bits;
+}
+
+}  // namespace detail
+}  // namespace skewer

@@ -1,0 +1,28 @@
+#pragma once
+// FrameService: an engine service that the main loop calls at fixed points of each frame
+// (input, physics, tweens, animators, drawing). Services register with Engine::AddService and
+// are called in the order they were added. See Engine::Frame for the whole frame.
+
+namespace skewer {
+
+class FrameService {
+public:
+    virtual ~FrameService() = default;
+    /// Step 1: read this frame's input.
+    virtual void ReadInput() {}
+    /// Step 4, once per physics step after the every-physics-step hooks: advance the
+    /// simulation by `fixedDeltaTime` seconds and deliver its reports.
+    virtual void StepPhysics(float /*fixedDeltaTime*/) {}
+    /// Step 6: poll outside services (SDK callbacks land on the main thread here).
+    virtual void PollExternal() {}
+    /// Step 7: advance tweens by scaled and unscaled frame time, in seconds.
+    virtual void UpdateTweens(float /*deltaTime*/, float /*unscaledDeltaTime*/) {}
+    /// Step 8: evaluate animators by scaled frame time, in seconds.
+    virtual void Animate(float /*deltaTime*/) {}
+    /// Step 12: draw the frame.
+    virtual void Draw() {}
+    /// Called just before a single-mode scene switch destroys the old scene's objects.
+    virtual void BeforeSceneSwitch() {}
+};
+
+}  // namespace skewer

@@ -1,0 +1,83 @@
+#include "platform/core/object.h"
+
+#include <vector>
+
+#include "platform/core/object_remap.h"
+
+namespace skewer {
+namespace {
+
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+
+// Slot 0 stays empty so that the null id never resolves.
+struct Registry {
+    std::vector<Slot> slots{Slot{}};
+    std::vector<uint32_t> free;
+};
+
+Registry& Slots() {
+    static Registry registry;
+    return registry;
+}
+
+ObjectId Allocate(Object* object) {
+    Registry& r = Slots();
+    uint32_t index;
+    if (!r.free.empty()) {
+        index = r.free.back();
+        r.free.pop_back();
+    } else {
+        index = static_cast<uint32_t>(r.slots.size());
+        r.slots.push_back({});
+    }
+    r.slots[index].object = object;
+    return {index, r.slots[index].generation};
+}
+
+void Release(ObjectId id) {
+    Registry& r = Slots();
+    Slot& slot = r.slots[id.index];
+    slot.object = nullptr;
+    ++slot.generation;
+    r.free.push_back(id.index);
+}
+
+detail::RefRemapper* activeRemapper = nullptr;
+
+}  // namespace
+
+Object::Object() : id_(Allocate(this)) {}
+Object::Object(const Object&) : id_(Allocate(this)) {}
+Object::~Object() { Release(id_); }
+
+Object* ResolveObject(ObjectId id) {
+    const Registry& r = Slots();
+    if (id.index == 0 || id.index >= r.slots.size()) return nullptr;
+    const Slot& slot = r.slots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+}
+
+namespace detail {
+
+RefRemapper* ActiveRemapper() { return activeRemapper; }
+
+void NoteCopiedId(ObjectId* where) { activeRemapper->copied.push_back(where); }
+
+RefRemapper::RefRemapper() : previous_(activeRemapper) { activeRemapper = this; }
+
+RefRemapper::~RefRemapper() { activeRemapper = previous_; }
+
+void RefRemapper::Apply() {
+    activeRemapper = previous_;
+    for (ObjectId* id : copied) {
+        auto it = map.find(id->index);
+        if (it != map.end() && it->second.first == *id) *id = it->second.second;
+    }
+    copied.clear();
+}
+
+}  // namespace detail
+}  // namespace skewer

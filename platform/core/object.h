@@ -1,0 +1,48 @@
+#pragma once
+// Object: the base of everything a Ref<T> can point at (scene objects, transforms, components,
+// and engine assets such as clips). Each object gets a process-wide id made of a slot index and a
+// generation; when the object is freed the slot's generation moves on, so every old id stops
+// resolving. That is what lets a Ref test false after its target is gone.
+//
+// Copying an object gives the copy a new id: a copy is a different object.
+
+#include <cstdint>
+#include <functional>
+
+namespace skewer {
+
+/// A generation-checked identity; the default value never resolves.
+struct ObjectId {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+
+    [[nodiscard]] bool IsNull() const { return index == 0; }
+    friend bool operator==(ObjectId, ObjectId) = default;
+};
+
+class Object {
+public:
+    Object();
+    Object(const Object&);
+    Object& operator=(const Object&) { return *this; }  // identity is never assigned
+    virtual ~Object();
+
+    [[nodiscard]] ObjectId id() const { return id_; }
+
+private:
+    ObjectId id_;
+};
+
+/// Returns the live object with this id, or nullptr when it has been freed.
+[[nodiscard]] Object* ResolveObject(ObjectId id);
+
+/// Ids copied while a template is being copied are noted here, so that references into the
+/// template can be pointed at the copy afterwards (see Instantiate).
+namespace detail {
+struct RefRemapper;
+/// The remapper of the copy in progress, or nullptr.
+RefRemapper* ActiveRemapper();
+void NoteCopiedId(ObjectId* where);
+}  // namespace detail
+
+}  // namespace skewer

@@ -1,0 +1,62 @@
+#pragma once
+// Ref<T>: a nullable, non-owning handle to an Object. It tests false once its target has been
+// freed (destroyed objects are freed at the end of the frame they were destroyed in).
+//
+// Use:
+//   Ref<Npc> target = npc;          // from a reference or pointer
+//   if (target) target->Capture();  // always test before use across frames
+//
+// A Ref copied as part of a template copy is re-pointed at the matching part of the copy when
+// it pointed inside the template's tree.
+
+#include <cassert>
+#include <cstddef>
+#include <type_traits>
+
+#include "platform/core/object.h"
+
+namespace skewer {
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T& target) : id_(static_cast<const Object&>(target).id()) {}
+    Ref(T* target) : id_(target ? static_cast<const Object&>(*target).id() : ObjectId{}) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+    Ref(const Ref& other) : id_(other.id_) { NoteCopy(); }
+    Ref& operator=(const Ref& other) {
+        id_ = other.id_;
+        NoteCopy();
+        return *this;
+    }
+
+    /// Returns the target, or nullptr once it has been freed.
+    [[nodiscard]] T* get() const { return static_cast<T*>(ResolveObject(id_)); }
+    explicit operator bool() const { return get() != nullptr; }
+    T* operator->() const {
+        T* t = get();
+        assert(t && "Ref used after its target was destroyed");
+        return t;
+    }
+    T& operator*() const { return *operator->(); }
+
+    [[nodiscard]] ObjectId id() const { return id_; }
+    void Reset() { id_ = {}; }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_; }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+private:
+    void NoteCopy() {
+        if (detail::ActiveRemapper()) detail::NoteCopiedId(&id_);
+    }
+
+    ObjectId id_;
+};
+
+}  // namespace skewer

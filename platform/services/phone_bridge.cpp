@@ -1,0 +1,45 @@
+#include "platform/services/phone_bridge.h"
+
+#include <utility>
+
+namespace skewer {
+namespace {
+
+// Used while no back end is installed: a build without a phone runtime has nothing to call.
+class EmptyPhoneBridge final : public PhoneBridge {
+  public:
+    ClassHandle FindClass(std::string_view) override { return {}; }
+    ObjectHandle CallStaticObject(ClassHandle, std::string_view, BridgeArgs) override { return {}; }
+    void CallStaticVoid(ClassHandle, std::string_view, BridgeArgs) override {}
+    ObjectHandle CallObject(ObjectHandle, std::string_view, BridgeArgs) override { return {}; }
+    void CallVoid(ObjectHandle, std::string_view, BridgeArgs) override {}
+    ObjectHandle CurrentActivity() override { return {}; }
+};
+
+std::unique_ptr<PhoneBridge>& Installed() {
+    static std::unique_ptr<PhoneBridge> installed;
+    return installed;
+}
+
+}  // namespace
+
+std::string DescribeKinds(BridgeArgs args) {
+    std::string text = "(";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += args[i].kind == BridgeArg::Kind::Int ? "int" : "object";
+    }
+    return text + ")";
+}
+
+PhoneBridge& PhoneBridge::Current() {
+    if (auto& installed = Installed()) return *installed;
+    static EmptyPhoneBridge fallback;
+    return fallback;
+}
+
+void PhoneBridge::Install(std::unique_ptr<PhoneBridge> bridge) {
+    Installed() = std::move(bridge);
+}
+
+}  // namespace skewer

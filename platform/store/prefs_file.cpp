@@ -1,0 +1,251 @@
+#include "platform/store/prefs_file.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+namespace skewer {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How long a write waits for another process holding the file locked (ms).
+constexpr int kBusyTimeoutMs = 250;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+constexpr const char* kDeleteAll = "DELETE FROM prefs";
+constexpr const char* kSelectAll = "SELECT key, value FROM prefs";
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// One failed SQLite call: its result code and a readable reason.
+struct Failure {
+    int code = SQLITE_ERROR;
+    std::string reason;
+};
+
+std::string Reason(sqlite3* db, int code) {
+    std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    // The OS error only belongs to failures of the OS layer; elsewhere it may be stale.
+    bool osFailure = (code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR;
+    int sysErr = db && osFailure ? sqlite3_system_errno(db) : 0;
+    if (sysErr != 0) reason += fmt::format(" ({})", std::strerror(sysErr));
+    return reason;
+}
+
+Failure Fail(sqlite3* db, int code) {
+    return {code, Reason(db, code)};
+}
+
+std::optional<Failure> Exec(sqlite3* db, const char* sql) {
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Fail(db, rc);
+    return std::nullopt;
+}
+
+std::optional<Failure> Prepare(sqlite3* db, const char* sql, StmtPtr& out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    out.reset(raw);
+    if (rc != SQLITE_OK) return Fail(db, rc);
+    return std::nullopt;
+}
+
+std::string_view ColumnText(sqlite3_stmt* stmt, int col) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt, col)))
+                : std::string_view();
+}
+
+// Broken content and foreign tables mean the file is bad; locks, I/O and a read-only file or
+// folder are conditions of the moment, so the file is left alone. A file that exists but
+// cannot be opened at all is bad.
+PrefsFileFault Classify(int code, bool openingExistingFile) {
+    switch (code & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_ERROR:
+        case SQLITE_FORMAT:
+        case SQLITE_RANGE:
+        case SQLITE_MISMATCH:
+        case SQLITE_CONSTRAINT:
+            return PrefsFileFault::Bad;
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return openingExistingFile ? PrefsFileFault::Bad : PrefsFileFault::Unavailable;
+        default:
+            return PrefsFileFault::Unavailable;
+    }
+}
+
+// Runs SQLite's quick b-tree check: a damaged page read later would break a write.
+std::optional<Failure> QuickCheck(sqlite3* db) {
+    StmtPtr stmt;
+    if (auto failure = Prepare(db, "PRAGMA quick_check(1)", stmt)) return failure;
+    int rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) return Fail(db, rc);
+    std::string_view verdict = ColumnText(stmt.get(), 0);
+    if (verdict != "ok") {
+        return Failure{SQLITE_CORRUPT, fmt::format("integrity check failed: {}", verdict)};
+    }
+    return std::nullopt;
+}
+
+// Makes sure `prefs` has exactly the expected two columns, creating it in a file without it.
+std::optional<Failure> CheckTable(sqlite3* db) {
+    StmtPtr stmt;
+    if (auto failure = Prepare(db, "PRAGMA table_info(prefs)", stmt)) return failure;
+    // Rows: cid, name, type, notnull, dflt_value, pk.
+    std::string columns;
+    bool keyOk = false;
+    bool valueOk = false;
+    int count = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        ++count;
+        std::string_view name = ColumnText(stmt.get(), 1);
+        std::string_view type = ColumnText(stmt.get(), 2);
+        bool notNull = sqlite3_column_int(stmt.get(), 3) != 0;
+        int pk = sqlite3_column_int(stmt.get(), 5);
+        columns += fmt::format("{}{}{}{}", columns.empty() ? "" : ", ", name,
+                               type.empty() ? "" : " ", type);
+        if (sqlite3_stricmp(std::string(name).c_str(), "key") == 0 &&
+            sqlite3_stricmp(std::string(type).c_str(), "TEXT") == 0 && pk == 1) {
+            keyOk = true;
+        }
+        if (sqlite3_stricmp(std::string(name).c_str(), "value") == 0 &&
+            sqlite3_stricmp(std::string(type).c_str(), "INTEGER") == 0 && notNull && pk == 0) {
+            valueOk = true;
+        }
+    }
+    if (rc != SQLITE_DONE) return Fail(db, rc);
+    if (count == 0) return Exec(db, kCreateTable);
+    if (count != 2 || !keyOk || !valueOk) {
+        return Failure{SQLITE_ERROR,
+                       fmt::format("table prefs has columns ({}), expected (key TEXT PRIMARY "
+                                   "KEY, value INTEGER NOT NULL)",
+                                   columns)};
+    }
+    return std::nullopt;
+}
+
+// Reads every row; values that are not 32-bit integers and keys that are not text are left out.
+std::optional<Failure> ReadRows(sqlite3* db, OpenedPrefsFile& out) {
+    StmtPtr stmt;
+    if (auto failure = Prepare(db, kSelectAll, stmt)) return failure;
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        // Types first: reading a column as text or integer may convert it in place.
+        const bool textKey = sqlite3_column_type(stmt.get(), 0) == SQLITE_TEXT;
+        const bool intValue = sqlite3_column_type(stmt.get(), 1) == SQLITE_INTEGER;
+        std::string key(ColumnText(stmt.get(), 0));
+        if (!textKey) {
+            out.ignoredKeys.push_back(std::move(key));
+            continue;
+        }
+        const sqlite3_int64 value = intValue ? sqlite3_column_int64(stmt.get(), 1) : 0;
+        if (!intValue || value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max()) {
+            out.ignoredKeys.push_back(std::move(key));
+            continue;
+        }
+        out.values[std::move(key)] = static_cast<int>(value);
+    }
+    if (rc != SQLITE_DONE) return Fail(db, rc);
+    return std::nullopt;
+}
+
+}  // namespace
+
+struct PrefsFile::Db {
+    DbPtr db;
+    StmtPtr upsert;
+    StmtPtr deleteAll;
+};
+
+PrefsFile::PrefsFile(std::unique_ptr<Db> db) : db_(std::move(db)) {}
+PrefsFile::~PrefsFile() = default;
+PrefsFile::PrefsFile(PrefsFile&& other) noexcept = default;
+PrefsFile& PrefsFile::operator=(PrefsFile&& other) noexcept = default;
+
+OpenedPrefsFile PrefsFile::Open(const fs::path& file) {
+    OpenedPrefsFile out;
+    auto fail = [&out](PrefsFileFault fault, std::string reason) {
+        out.values.clear();
+        out.ignoredKeys.clear();
+        out.fault = fault;
+        out.reason = std::move(reason);
+        return std::move(out);
+    };
+
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(file, ec);
+    bool existed = fs::exists(status);
+    if (existed && !fs::is_regular_file(fs::status(file, ec))) {
+        return fail(PrefsFileFault::Bad, "it is not a regular file");
+    }
+
+    auto db = std::make_unique<Db>();
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db->db.reset(raw);
+    if (rc != SQLITE_OK) return fail(Classify(rc, existed), Reason(raw, rc));
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+
+    // The first statement reads the header, so a file that is not a database fails here.
+    std::optional<Failure> failure = Exec(raw, "PRAGMA journal_mode=DELETE");
+    if (!failure) failure = Exec(raw, "PRAGMA synchronous=EXTRA");
+    if (!failure) failure = QuickCheck(raw);
+    if (!failure) failure = CheckTable(raw);
+    if (!failure) failure = Prepare(raw, kUpsert, db->upsert);
+    if (!failure) failure = Prepare(raw, kDeleteAll, db->deleteAll);
+    if (!failure) failure = ReadRows(raw, out);
+    if (failure) return fail(Classify(failure->code, false), std::move(failure->reason));
+
+    out.file = PrefsFile(std::move(db));
+    return out;
+}
+
+std::optional<std::string> PrefsFile::Write(bool clearFirst, const PrefsValues& values) {
+    sqlite3* db = db_->db.get();
+    auto step = [db](sqlite3_stmt* stmt) -> std::optional<Failure> {
+        int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE) return Fail(db, rc);
+        return std::nullopt;
+    };
+
+    std::optional<Failure> failure = Exec(db, "BEGIN IMMEDIATE");
+    if (!failure && clearFirst) failure = step(db_->deleteAll.get());
+    for (auto it = values.begin(); !failure && it != values.end(); ++it) {
+        sqlite3_stmt* upsert = db_->upsert.get();
+        sqlite3_bind_text(upsert, 1, it->first.data(), static_cast<int>(it->first.size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_int(upsert, 2, it->second);
+        failure = step(upsert);
+        sqlite3_clear_bindings(upsert);
+    }
+    if (!failure) failure = Exec(db, "COMMIT");
+    if (!failure) return std::nullopt;
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return std::move(failure->reason);
+}
+
+}  // namespace skewer

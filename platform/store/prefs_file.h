@@ -1,0 +1,62 @@
+#pragma once
+// The SQLite file behind PrefsStore: opens and checks prefs.db, reads its rows, writes changes.
+//
+// Use:
+//   OpenedPrefsFile opened = PrefsFile::Open(folder / "prefs.db");
+//   if (!opened.file) { ... opened.fault, opened.reason ... }
+//   std::optional<std::string> failure = opened.file->Write(false, changedValues);
+//
+// The file holds one table `prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)`; a file without
+// it gets it. Every commit is durable on return (rollback journal, synchronous=EXTRA).
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace skewer {
+
+/// Keys and their 32-bit values, looked up by string_view.
+using PrefsValues = std::map<std::string, int, std::less<>>;
+
+/// Why a prefs file could not be used.
+enum class PrefsFileFault {
+    Bad,          ///< the file is broken or not a prefs file: move it aside and start afresh
+    Unavailable,  ///< the file or folder cannot be used now (locked, read-only, I/O): leave it be
+};
+
+struct OpenedPrefsFile;
+
+class PrefsFile {
+  public:
+    /// Opens or creates `file`, checks its table and reads every row. Never throws.
+    [[nodiscard]] static OpenedPrefsFile Open(const std::filesystem::path& file);
+
+    ~PrefsFile();
+    PrefsFile(PrefsFile&& other) noexcept;
+    PrefsFile& operator=(PrefsFile&& other) noexcept;
+
+    /// Writes `values` in one durable transaction, first removing every row when `clearFirst`.
+    /// Returns the reason when nothing was written, or nothing on success.
+    [[nodiscard]] std::optional<std::string> Write(bool clearFirst, const PrefsValues& values);
+
+  private:
+    struct Db;
+    explicit PrefsFile(std::unique_ptr<Db> db);
+
+    std::unique_ptr<Db> db_;
+};
+
+/// What PrefsFile::Open found.
+struct OpenedPrefsFile {
+    std::optional<PrefsFile> file;         ///< set when the file can be used
+    PrefsValues values;                    ///< rows that hold a 32-bit integer
+    std::vector<std::string> ignoredKeys;  ///< rows left out: key not text or value not int32
+    PrefsFileFault fault = PrefsFileFault::Unavailable;  ///< when `file` is empty
+    std::string reason;                                  ///< when `file` is empty
+};
+
+}  // namespace skewer

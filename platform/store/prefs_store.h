@@ -1,0 +1,78 @@
+#pragma once
+// The engine's persistent key-value store of 32-bit integers, kept in `prefs.db` in a data folder.
+//
+// Use:
+//   PrefsStore::Install(std::make_unique<PrefsStore>(dataFolder));  // once, at start-up
+//   PrefsStore& prefs = PrefsStore::Current();
+//   int level = prefs.GetInt("currentLevel", 1);
+//   prefs.SetInt("currentLevel", level + 1);
+//   prefs.Flush();  // on disk when this returns, even if the process is killed right after
+//
+// Reads come from a copy loaded when the store opens. SetInt changes the copy and marks the key;
+// Flush writes every marked key in one durable transaction; the destructor flushes what is left.
+// Writes never flushed are lost if the process is killed.
+//
+// Nothing here stops the game:
+// - a prefs.db that is unreadable, not a database, damaged or holds a different `prefs` table is
+//   reported in one error line, moved aside to prefs.db.bad (prefs.db.bad-2, ... when taken), and
+//   the store starts empty;
+// - a folder that cannot be created or used gives one error line and a store in memory only;
+// - a stored value that is not an integer in the 32-bit range reads as absent (one error line
+//   names such keys at open) and stays in the file until the key is written again;
+// - a failed Flush is reported once and retried by the next Flush.
+//
+// File layout, readable by the ordinary sqlite3 tool:
+//   CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)
+// Use from the main thread only.
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace skewer {
+
+class PrefsStore {
+  public:
+    /// Name of the store's file inside its data folder.
+    static constexpr std::string_view kFileName = "prefs.db";
+
+    /// Opens or creates `folder/prefs.db`, creating the folder when missing. Never throws.
+    explicit PrefsStore(const std::filesystem::path& folder);
+    /// Makes a store that lives only in memory; Flush keeps nothing.
+    [[nodiscard]] static PrefsStore InMemory();
+
+    /// Flushes pending writes, then closes the file.
+    ~PrefsStore();
+    /// Moves the store; the moved-from store may only be assigned to or destroyed.
+    PrefsStore(PrefsStore&& other) noexcept;
+    PrefsStore& operator=(PrefsStore&& other) noexcept;
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    /// Returns the value stored under `key`, or `defaultValue` when there is none.
+    [[nodiscard]] int GetInt(std::string_view key, int defaultValue) const;
+    /// Stores `value` under `key` in memory; the next Flush writes it to the file.
+    void SetInt(std::string_view key, int value);
+    /// Tells whether a value is stored under `key`.
+    [[nodiscard]] bool HasKey(std::string_view key) const;
+    /// Writes every pending change; durable on return unless the write failed (then logged).
+    void Flush();
+    /// Removes every key, from memory and from the file at once.
+    void DeleteAll();
+    /// Returns the file the store writes to; empty for a store in memory only.
+    [[nodiscard]] const std::filesystem::path& path() const;
+
+    /// Returns the store the game reads and writes: an in-memory store until one is installed.
+    /// The reference stays valid until the next Install.
+    [[nodiscard]] static PrefsStore& Current();
+    /// Makes `store` the current store (null: a fresh in-memory one); the old one is flushed.
+    static void Install(std::unique_ptr<PrefsStore> store);
+
+  private:
+    struct Impl;
+    explicit PrefsStore(std::unique_ptr<Impl> impl);
+
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace skewer

@@ -1,0 +1,236 @@
+// The component lifecycle and the frame order the game's components are written against.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+
+namespace skewer {
+namespace {
+
+std::vector<std::string> events;
+
+// Records every hook as "<name>.<hook>".
+class Probe : public ComponentOf<Probe> {
+public:
+    std::string tag = "p";
+    void OnCreated() override { events.push_back(tag + ".created"); }
+    void OnEnabled() override { events.push_back(tag + ".enabled"); }
+    void OnDisabled() override { events.push_back(tag + ".disabled"); }
+    void OnStart() override { events.push_back(tag + ".start"); }
+    void OnUpdate() override { events.push_back(tag + ".update"); }
+    void OnLateUpdate() override { events.push_back(tag + ".late"); }
+    void OnDestroyed() override { events.push_back(tag + ".destroyed"); }
+};
+
+// Has no every-frame hooks at all.
+class Quiet : public ComponentOf<Quiet> {};
+
+class LifecycleTest : public testing::Test {
+protected:
+    void SetUp() override { events.clear(); }
+    Probe& AddProbe(SceneObject& o, const std::string& tag) {
+        auto& p = o.AddComponent<Probe>();
+        p.tag = tag;
+        return p;
+    }
+    Engine engine{{.fixedFrameTime = 0.02f}};
+};
+
+TEST_F(LifecycleTest, NewComponentIsCreatedAtOnceAndStartsNextFrame) {
+    SceneObject& o = CreateObject("a");
+    o.AddComponent<Probe>();  // OnCreated runs before the tag is set: it runs inside AddComponent
+    EXPECT_EQ(events, (std::vector<std::string>{"p.created", "p.enabled"}));
+    events.clear();
+    engine.Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"p.start", "p.update", "p.late"}));
+}
+
+TEST_F(LifecycleTest, BuildScopeDefersCreationUntilFieldsAreSet) {
+    {
+        Engine::BuildScope build(engine);
+        SceneObject& o = CreateObject("a");
+        AddProbe(o, "x");
+        EXPECT_TRUE(events.empty());
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"x.created", "x.enabled"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentIsCreatedButNotEnabledOrStarted) {
+    SceneObject& o = CreateObject("a");
+    {
+        Engine::BuildScope build(engine);
+        AddProbe(o, "x").SetEnabled(false);
+    }
+    engine.Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"x.created"}));
+    events.clear();
+    o.GetComponent<Probe>()->SetEnabled(true);
+    engine.Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"x.enabled", "x.start", "x.update", "x.late"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectCreatesNothingUntilActivated) {
+    SceneObject& parent = CreateObject("parent");
+    parent.SetActive(false);
+    SceneObject& child = CreateObject("child", &parent);
+    AddProbe(child, "c");
+    engine.Frame();
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(child.activeInHierarchy());
+
+    parent.SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"c.created", "c.enabled"}));
+    events.clear();
+    parent.SetActive(false);
+    EXPECT_EQ(events, (std::vector<std::string>{"c.disabled"}));
+    events.clear();
+    parent.SetActive(true);  // created only once
+    EXPECT_EQ(events, (std::vector<std::string>{"c.enabled"}));
+}
+
+TEST_F(LifecycleTest, EveryFrameCallsFollowCreationOrderAcrossObjects) {
+    SceneObject& a = CreateObject("a");
+    SceneObject& b = CreateObject("b");
+    AddProbe(b, "b1");
+    AddProbe(a, "a1");
+    AddProbe(b, "b2");
+    engine.Frame();
+    events.clear();
+    // Re-enabling keeps the creation order, not the enabling order.
+    std::vector<Probe*> probes;
+    b.GetComponents(probes);
+    probes[0]->SetEnabled(false);
+    probes[0]->SetEnabled(true);
+    events.clear();
+    engine.Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"b1.update", "a1.update", "b2.update", "b1.late",
+                                                "a1.late", "b2.late"}));
+}
+
+TEST_F(LifecycleTest, ComponentEnabledDuringUpdateWalkStartsNextFrame) {
+    class Enabler : public ComponentOf<Enabler> {
+    public:
+        Ref<Probe> target;
+        void OnUpdate() override {
+            if (target) target->SetEnabled(true);
+        }
+    };
+    SceneObject& o = CreateObject("o");
+    auto& enabler = o.AddComponent<Enabler>();
+    Probe& p = AddProbe(o, "p");
+    p.SetEnabled(false);
+    enabler.target = p;
+    engine.Frame();
+    events.clear();
+    p.SetEnabled(false);
+    events.clear();
+    engine.Frame();  // enabled during the walk: no every-frame call before its start
+    EXPECT_EQ(events, (std::vector<std::string>{"p.enabled"}));
+    events.clear();
+    engine.Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"p.start", "p.update", "p.late"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
+    class Killer : public ComponentOf<Killer> {
+    public:
+        Ref<SceneObject> victim;
+        void OnUpdate() override {
+            if (victim) Destroy(*victim);
+        }
+    };
+    SceneObject& victim = CreateObject("victim");
+    AddProbe(victim, "v");
+    SceneObject& killer = CreateObject("killer");
+    auto& k = killer.AddComponent<Killer>();
+    Ref<SceneObject> ref = victim;
+    Ref<Probe> probeRef = victim.GetComponent<Probe>();
+    engine.Frame();
+    k.victim = victim;
+    events.clear();
+    engine.Frame();
+    // Still updated and late-updated in the frame of the Destroy call, then disabled and destroyed.
+    EXPECT_EQ(events, (std::vector<std::string>{"v.update", "v.late", "v.disabled", "v.destroyed"}));
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(probeRef);
+}
+
+TEST_F(LifecycleTest, DestroyingAParentDestroysChildrenAndNeverCreatedComponentsHearNothing) {
+    SceneObject& parent = CreateObject("parent");
+    SceneObject& child = CreateObject("child", &parent);
+    AddProbe(child, "c");
+    SceneObject& hidden = CreateObject("hidden", &parent);
+    hidden.SetActive(false);
+    AddProbe(hidden, "h");
+    Ref<SceneObject> childRef = child;
+    events.clear();
+    engine.DestroyImmediate(parent);
+    EXPECT_EQ(events, (std::vector<std::string>{"c.disabled", "c.destroyed"}));
+    EXPECT_FALSE(childRef);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
+    SceneObject& o = CreateObject("o");
+    Probe& p = AddProbe(o, "p");
+    o.AddComponent<Quiet>();
+    Ref<Probe> ref = p;
+    Destroy(p);
+    EXPECT_TRUE(ref);
+    engine.Frame();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o.componentCount(), 1u);
+    EXPECT_NE(o.GetComponent<Quiet>(), nullptr);
+}
+
+TEST_F(LifecycleTest, RefIsNullForAFreedSlotReusedByAnotherObject) {
+    Ref<SceneObject> first = CreateObject("first");
+    engine.DestroyImmediate(*first);
+    SceneObject& second = CreateObject("second");  // likely reuses the slot
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(Ref<SceneObject>(second));
+}
+
+TEST_F(LifecycleTest, FixedUpdateRunsOncePerStepOfGameTime) {
+    class Stepper : public ComponentOf<Stepper> {
+    public:
+        int steps = 0;
+        float seenDelta = 0;
+        void OnFixedUpdate() override {
+            ++steps;
+            seenDelta = Time::deltaTime();
+        }
+    };
+    auto& s = CreateObject("s").AddComponent<Stepper>();
+    engine.SetFixedFrameTime(0.05f);
+    engine.Frame();  // 0.05 s of game time at a 0.02 s step: 2 steps, 0.01 s left over
+    EXPECT_EQ(s.steps, 2);
+    engine.Frame();  // 0.06 s: 3 steps, nothing left
+    EXPECT_EQ(s.steps, 5);
+    EXPECT_FLOAT_EQ(s.seenDelta, 0.02f);
+
+    // Slow motion sets the scale and the step together; steps per frame stay the same.
+    Time::SetTimeScale(0.1f);
+    Time::SetFixedDeltaTime(0.002f);
+    const int slow = s.steps;
+    engine.Frame();
+    EXPECT_NEAR(Time::deltaTime(), 0.005f, 1e-6);
+    EXPECT_EQ(s.steps - slow, 2);  // 0.005 s of game time at a 0.002 s step
+}
+
+TEST_F(LifecycleTest, FrameTimeIsCappedAndScaled) {
+    engine.SetFixedFrameTime(0);
+    Time::SetTimeScale(0.5f);
+    engine.Frame(2.0f);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 1.0f / 6.0f);
+}
+
+TEST_F(LifecycleTest, OnlyComponentsWithAnUpdateHookAreWalked) {
+    EXPECT_EQ(detail::HooksOf<Quiet>(), 0);
+    EXPECT_EQ(detail::HooksOf<Probe>(), detail::kHookUpdate | detail::kHookLateUpdate);
+}
+
+}  // namespace
+}  // namespace skewer

@@ -1,0 +1,143 @@
+// Scene loading (synchronous and asynchronous, survival of marked objects) and routines.
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace skewer {
+namespace {
+
+class Keeper : public ComponentOf<Keeper> {
+public:
+    int updates = 0;
+    void OnUpdate() override { ++updates; }
+};
+
+// Asks for the game scene asynchronously and notes the frame its load reported done.
+class Loader : public ComponentOf<Loader> {
+public:
+    uint64_t requestedFrame = 0;
+    uint64_t doneFrame = 0;
+    void OnCreated() override { StartRoutine(*this, Load()); }
+    Routine Load() {
+        requestedFrame = Time::frameCount();
+        AsyncLoad load = Scenes().LoadAsync(1);
+        while (!load.isDone()) co_await NextFrame{};
+        doneFrame = Time::frameCount();
+    }
+};
+
+class SceneTest : public testing::Test {
+protected:
+    SceneTest() {
+        engine.scenes().Register(0, "First", [] {
+            SceneObject& o = CreateObject("manager");
+            MarkPersistent(o);
+            o.AddComponent<Keeper>();
+            o.AddComponent<Loader>();
+        });
+        engine.scenes().Register(1, "Game", [this] {
+            ++gameBuilds;
+            CreateObject("level").AddComponent<Keeper>();
+        });
+    }
+    Engine engine{{.fixedFrameTime = 0.02f}};
+    int gameBuilds = 0;
+};
+
+TEST_F(SceneTest, AsyncLoadSwitchesLaterAndKeepsPersistentObjects) {
+    engine.scenes().Load(0);  // between frames: at once
+    SceneObject* manager = engine.Find("manager");
+    ASSERT_NE(manager, nullptr);
+    Ref<Loader> loader = manager->GetComponent<Loader>();
+    EXPECT_EQ(gameBuilds, 0);
+
+    engine.Frame();  // polled: the switch happens at the end of this frame
+    EXPECT_EQ(gameBuilds, 1);
+    EXPECT_EQ(engine.scenes().activeSceneName(), "Game");
+    EXPECT_EQ(loader->doneFrame, 0u) << "done is seen by the routine on the next frame";
+    engine.Frame();
+    EXPECT_EQ(loader->doneFrame, 2u);
+    EXPECT_TRUE(loader);
+    EXPECT_GT(manager->GetComponent<Keeper>()->updates, 0);
+    ASSERT_NE(engine.Find("level"), nullptr);
+}
+
+TEST_F(SceneTest, ReloadReplacesNonPersistentObjects) {
+    engine.scenes().Load(1);
+    Ref<SceneObject> firstLevel = engine.Find("level");
+    SceneObject& survivor = CreateObject("survivor");
+    MarkPersistent(survivor);
+    engine.scenes().LoadAsync(1);
+    engine.Frame();
+    EXPECT_FALSE(firstLevel);
+    EXPECT_NE(engine.Find("level"), nullptr);
+    EXPECT_NE(engine.Find("survivor"), nullptr);
+    EXPECT_EQ(gameBuilds, 2);
+}
+
+TEST_F(SceneTest, SyncLoadDuringAFrameSwitchesAtItsEnd) {
+    class Switcher : public ComponentOf<Switcher> {
+    public:
+        void OnUpdate() override { Scenes().Load("Game"); }
+    };
+    engine.scenes().Load(1);
+    SceneObject& s = CreateObject("switcher");
+    s.AddComponent<Switcher>();
+    Ref<SceneObject> ref = s;
+    engine.Frame();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(gameBuilds, 2);
+}
+
+TEST_F(SceneTest, UnknownSceneLogsAnErrorAndNeverCompletes) {
+    LogCapture log;
+    AsyncLoad load = engine.scenes().LoadAsync(9);
+    engine.RunFrames(3);
+    EXPECT_FALSE(load.isDone());
+    EXPECT_EQ(log.errors(), std::vector<std::string>{"Scene with build index 9 is not registered"});
+}
+
+class Waiter : public ComponentOf<Waiter> {
+public:
+    std::vector<uint64_t> frames;
+    Routine Run(bool real) {
+        frames.push_back(Time::frameCount());
+        co_await NextFrame{};
+        frames.push_back(Time::frameCount());
+        if (real)
+            co_await WaitRealSeconds{0.1f};
+        else
+            co_await WaitSeconds{0.1f};
+        frames.push_back(Time::frameCount());
+    }
+};
+
+TEST(RoutineTest, WaitsAFrameThenGameOrRealSeconds) {
+    Engine engine({.fixedFrameTime = 0.02f});
+    Time::SetTimeScale(0.5f);
+    auto& game = CreateObject("g").AddComponent<Waiter>();
+    auto& real = CreateObject("r").AddComponent<Waiter>();
+    StartRoutine(game, game.Run(false));
+    StartRoutine(real, real.Run(true));
+    EXPECT_EQ(game.frames, std::vector<uint64_t>{0});  // ran at once up to its first wait
+    engine.RunFrames(12);
+    // 0.1 s of real time is 5 frames of 0.02 s; 0.1 s of game time at half speed is 10.
+    EXPECT_EQ(real.frames, (std::vector<uint64_t>{0, 1, 6}));
+    EXPECT_EQ(game.frames, (std::vector<uint64_t>{0, 1, 11}));
+    EXPECT_EQ(engine.routineCount(), 0u);
+}
+
+TEST(RoutineTest, StopsSilentlyWhenItsOwnerIsDestroyed) {
+    Engine engine({.fixedFrameTime = 0.02f});
+    SceneObject& o = CreateObject("o");
+    auto& w = o.AddComponent<Waiter>();
+    StartRoutine(w, w.Run(false));
+    engine.Frame();
+    Destroy(o);
+    engine.RunFrames(20);
+    EXPECT_EQ(engine.routineCount(), 0u);
+}
+
+}  // namespace
+}  // namespace skewer

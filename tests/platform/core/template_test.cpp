@@ -1,0 +1,134 @@
+// Template copies, references into the copy, named resources and the transform hierarchy.
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+
+namespace skewer {
+namespace {
+
+class Linker : public ComponentOf<Linker> {
+public:
+    Ref<SceneObject> inside;
+    Ref<Linker> sibling;
+    Ref<SceneObject> outside;
+    std::vector<Ref<Transform>> bones;
+    int createdCount = 0;
+    void OnCreated() override { ++createdCount; }
+};
+
+TEST(TemplateTest, CopyRemapsReferencesInsideTheTreeAndKeepsOutsideOnes) {
+    Engine engine;
+    SceneObject& world = CreateObject("world");
+    SceneObject& t = engine.CreateTemplate("enemy");
+    SceneObject& hip = CreateObject("hip", &t);
+    SceneObject& head = CreateObject("head", &hip);
+    head.transform().SetLocalPosition({0, 1, 0});
+    auto& a = t.AddComponent<Linker>();
+    auto& b = head.AddComponent<Linker>();
+    a.inside = head;
+    a.sibling = b;
+    a.outside = world;
+    a.bones = {hip.transform(), head.transform()};
+    EXPECT_EQ(a.createdCount, 0) << "a template's components are never created";
+
+    SceneObject& copy = Instantiate(t, Vec3(5, 0, 0), Quat(1, 0, 0, 0));
+    auto* ca = copy.GetComponent<Linker>();
+    ASSERT_NE(ca, nullptr);
+    SceneObject& copyHead = copy.child(0).child(0);
+    EXPECT_EQ(ca->inside.get(), &copyHead);
+    EXPECT_EQ(ca->sibling.get(), copyHead.GetComponent<Linker>());
+    EXPECT_EQ(ca->outside.get(), &world);
+    ASSERT_EQ(ca->bones.size(), 2u);
+    EXPECT_EQ(ca->bones[1].get(), &copyHead.transform());
+    EXPECT_EQ(ca->createdCount, 1);
+    EXPECT_EQ(copyHead.transform().position(), Vec3(5, 1, 0));
+    EXPECT_TRUE(copy.activeInHierarchy());
+    // The template itself is untouched.
+    EXPECT_EQ(a.inside.get(), &head);
+}
+
+TEST(TemplateTest, CopiesOfACopyStayIndependent) {
+    Engine engine;
+    SceneObject& t = engine.CreateTemplate("t");
+    SceneObject& c = CreateObject("c", &t);
+    t.AddComponent<Linker>().inside = c;
+    SceneObject& first = Instantiate(t);
+    SceneObject& second = Instantiate(first);
+    EXPECT_EQ(second.GetComponent<Linker>()->inside.get(), &second.child(0));
+    EXPECT_EQ(first.GetComponent<Linker>()->inside.get(), &first.child(0));
+}
+
+TEST(TemplateTest, NamedResourceIsBuiltOnceAndSurvivesSceneLoads) {
+    Engine engine;
+    int builds = 0;
+    Resources::Register("Thing", [&](SceneObject& root) {
+        ++builds;
+        CreateObject("part", &root);
+    });
+    engine.scenes().Register(0, "Empty", [] {});
+    SceneObject* t = Resources::Load("Thing");
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->isTemplate());
+    engine.scenes().Load(0);
+    EXPECT_EQ(Resources::Load("Thing"), t);
+    EXPECT_EQ(builds, 1);
+
+    LogCapture log;
+    EXPECT_EQ(Resources::Load("Nothing"), nullptr);
+    EXPECT_EQ(log.errors(), std::vector<std::string>{"Resource 'Nothing' is not registered"});
+}
+
+TEST(TransformTest, WorldPoseFollowsTheParentChain) {
+    Engine engine;
+    SceneObject& parent = CreateObject("parent");
+    SceneObject& child = CreateObject("child", &parent);
+    parent.transform().SetPosition({1, 0, 0});
+    parent.transform().SetRotation(EulerDegrees({0, 90, 0}));
+    parent.transform().SetLocalScale(Vec3(2));
+    child.transform().SetLocalPosition({0, 0, 1});
+    // Local +z of the parent points along world +x after 90 degrees about y.
+    EXPECT_NEAR(glm::distance(child.transform().position(), Vec3(3, 0, 0)), 0, 1e-5);
+    EXPECT_NEAR(glm::distance(parent.transform().forward(), Vec3(1, 0, 0)), 0, 1e-5);
+    EXPECT_NEAR(glm::distance(parent.transform().right(), Vec3(0, 0, -1)), 0, 1e-5);
+
+    child.transform().SetPosition({1, 0, 4});
+    EXPECT_NEAR(glm::distance(child.transform().position(), Vec3(1, 0, 4)), 0, 1e-5);
+    EXPECT_NEAR(glm::distance(parent.transform().InverseTransformPoint({3, 0, 0}), Vec3(0, 0, 1)),
+                0, 1e-5);
+}
+
+TEST(TransformTest, ReparentKeepsWorldPoseOrLocalPoseAsAsked) {
+    Engine engine;
+    SceneObject& a = CreateObject("a");
+    SceneObject& b = CreateObject("b");
+    SceneObject& moved = CreateObject("moved");
+    b.transform().SetPosition({0, 10, 0});
+    moved.transform().SetPosition({1, 2, 3});
+
+    moved.transform().SetParent(&b.transform(), /*worldPositionStays=*/true);
+    EXPECT_NEAR(glm::distance(moved.transform().position(), Vec3(1, 2, 3)), 0, 1e-5);
+    EXPECT_EQ(moved.transform().localPosition(), Vec3(1, -8, 3));
+
+    moved.transform().SetParent(&a.transform(), /*worldPositionStays=*/false);
+    EXPECT_EQ(moved.transform().localPosition(), Vec3(1, -8, 3));
+    EXPECT_EQ(a.transform().childCount(), 1u);
+    EXPECT_EQ(b.transform().childCount(), 0u);
+
+    LogCapture log;
+    a.transform().SetParent(&moved.transform());  // a cycle is refused
+    EXPECT_EQ(a.transform().parent(), nullptr);
+    EXPECT_EQ(log.errors().size(), 1u);
+}
+
+TEST(TransformTest, LookRotationPointsForwardAlongTheDirection) {
+    const Quat q = LookRotation({0, 0, -1});
+    EXPECT_NEAR(glm::distance(q * kForward, Vec3(0, 0, -1)), 0, 1e-5);
+    EXPECT_NEAR(glm::distance(q * kUp, kUp), 0, 1e-5);
+    const Quat straightUp = LookRotation({0, 1, 0});  // parallel to up: still a valid rotation
+    EXPECT_NEAR(glm::distance(straightUp * kForward, kUp), 0, 1e-5);
+}
+
+}  // namespace
+}  // namespace skewer

@@ -1,0 +1,187 @@
+// Analytics: the desktop back end's JSON lines file, its start-up queue and failures, and the
+// recording back end and current-service switch the game's tests rely on.
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/services/analytics_service.h"
+#include "platform/services/desktop/desktop_analytics.h"
+#include "platform/services/recording_analytics.h"
+
+namespace skewer {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const system_clock::time_point kTime = sys_days{2024y / 5 / 1} + 12h + 34min + 56s + 789ms;
+
+class DesktopAnalyticsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = fs::temp_directory_path() /
+                  fmt::format("skewer-analytics-{}-{}", ::getpid(), info->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    DesktopAnalytics Make(const fs::path& folder) {
+        return DesktopAnalytics(DesktopAnalyticsSettings{folder}, [] { return kTime; });
+    }
+
+    std::vector<std::string> Lines() const {
+        std::ifstream in(folder_ / "analytics.jsonl");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    fs::path folder_;
+    LogCapture log_;
+};
+
+TEST_F(DesktopAnalyticsTest, WritesOneFlushedJsonLinePerEvent) {
+    DesktopAnalytics analytics = Make(folder_);
+    analytics.Initialize();
+    analytics.AddProgressionEvent(ProgressionStatus::Start, "7");
+    // Read while the service still holds the file open: each line must already be on disk.
+    EXPECT_THAT(Lines(), ElementsAre(R"({"time":"2024-05-01T12:34:56.789Z","status":"start",)"
+                                     R"("progression":["7"]})"));
+
+    analytics.AddProgressionEvent(ProgressionStatus::Complete, "7", "3");
+    analytics.AddProgressionEvent(ProgressionStatus::Fail, "8", "", "0");
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    const auto complete = nlohmann::json::parse(lines[1]);
+    EXPECT_EQ(complete["status"], "complete");
+    EXPECT_EQ(complete["progression"], nlohmann::json({"7", "3"}));
+    const auto fail = nlohmann::json::parse(lines[2]);
+    EXPECT_EQ(fail["status"], "fail");
+    EXPECT_EQ(fail["progression"], nlohmann::json({"8", "0"})) << "an empty name is left out";
+    EXPECT_TRUE(log_.errors().empty());
+}
+
+TEST_F(DesktopAnalyticsTest, KeepsEventsSentBeforeInitializeAndWritesThemInOrder) {
+    DesktopAnalytics analytics = Make(folder_);
+    analytics.AddProgressionEvent(ProgressionStatus::Start, "1");
+    analytics.AddProgressionEvent(ProgressionStatus::Complete, "1", "3");
+    EXPECT_FALSE(fs::exists(analytics.filePath())) << "nothing is written before Initialize()";
+
+    analytics.Initialize();
+    analytics.AddProgressionEvent(ProgressionStatus::Start, "2");
+    analytics.Initialize();  // a second start neither reopens nor writes the queue again
+
+    std::vector<std::string> statuses;
+    for (const std::string& line : Lines()) {
+        const auto event = nlohmann::json::parse(line);
+        statuses.push_back(event["status"].get<std::string>() + " " + event["progression"].dump());
+    }
+    EXPECT_THAT(statuses, ElementsAre(R"(start ["1"])", R"(complete ["1","3"])", R"(start ["2"])"));
+}
+
+TEST_F(DesktopAnalyticsTest, AppendsToTheFileOfEarlierRuns) {
+    { std::ofstream(folder_ / "analytics.jsonl") << "{\"earlier\":true}\n"; }
+    DesktopAnalytics analytics = Make(folder_);
+    analytics.Initialize();
+    analytics.AddProgressionEvent(ProgressionStatus::Start, "1");
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "{\"earlier\":true}");
+}
+
+TEST_F(DesktopAnalyticsTest, ReplacesBytesThatAreNotUtf8) {
+    DesktopAnalytics analytics = Make(folder_);
+    analytics.Initialize();
+    analytics.AddProgressionEvent(ProgressionStatus::Start, "a\xff");
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["progression"][0], "a\xEF\xBF\xBD");
+}
+
+TEST_F(DesktopAnalyticsTest, FileThatCannotBeOpenedGivesOneErrorThenDropsEvents) {
+    const fs::path missing = folder_ / "missing";
+    DesktopAnalytics analytics = Make(missing);
+    analytics.AddProgressionEvent(ProgressionStatus::Start, "1");
+    analytics.Initialize();
+    analytics.AddProgressionEvent(ProgressionStatus::Fail, "1", "0");
+    analytics.Initialize();
+
+    ASSERT_EQ(log_.errors().size(), 1u);
+    EXPECT_THAT(log_.errors()[0], HasSubstr((missing / "analytics.jsonl").string()));
+    EXPECT_THAT(log_.errors()[0], HasSubstr("No such file or directory"));
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(DesktopAnalyticsTest, WriteFailureGivesOneErrorThenDropsEvents) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
+    fs::create_symlink("/dev/full", folder_ / "analytics.jsonl");
+    DesktopAnalytics analytics = Make(folder_);
+    analytics.Initialize();
+    analytics.AddProgressionEvent(ProgressionStatus::Start, "1");
+    analytics.AddProgressionEvent(ProgressionStatus::Start, "2");
+
+    ASSERT_EQ(log_.errors().size(), 1u);
+    EXPECT_THAT(log_.errors()[0], HasSubstr("analytics.jsonl"));
+    EXPECT_THAT(log_.errors()[0], HasSubstr("No space left on device"));
+}
+
+TEST(FormatUtcTime, WritesIso8601WithMilliseconds) {
+    EXPECT_EQ(FormatUtcTime(system_clock::time_point{}), "1970-01-01T00:00:00.000Z");
+    EXPECT_EQ(FormatUtcTime(sys_days{2024y / 2 / 29} + 23h + 59min + 59s + 999ms),
+              "2024-02-29T23:59:59.999Z");
+    EXPECT_EQ(FormatUtcTime(sys_days{2031y / 12 / 9} + 7h + 5min + 3s + 40ms + 900us),
+              "2031-12-09T07:05:03.040Z")
+        << "sub-millisecond parts are cut, not rounded";
+}
+
+class CurrentAnalyticsTest : public ::testing::Test {
+  protected:
+    void TearDown() override { AnalyticsService::Install(nullptr); }
+};
+
+TEST_F(CurrentAnalyticsTest, RecordingServiceKeepsEveryCallInOrder) {
+    auto owned = std::make_unique<RecordingAnalytics>();
+    RecordingAnalytics* recording = owned.get();
+    AnalyticsService::Install(std::move(owned));
+    ASSERT_EQ(&AnalyticsService::Current(), recording);
+
+    AnalyticsService& service = AnalyticsService::Current();
+    service.AddProgressionEvent(ProgressionStatus::Start, "1");
+    service.Initialize();
+    service.AddProgressionEvent(ProgressionStatus::Complete, "1", "3");
+    service.AddProgressionEvent(ProgressionStatus::Fail, "", "2", "0");
+
+    using Kind = AnalyticsCall::Kind;
+    EXPECT_THAT(
+        recording->calls(),
+        ElementsAre(AnalyticsCall{Kind::Progression, {ProgressionStatus::Start, {"1"}}},
+                    AnalyticsCall{Kind::Initialize, {}},
+                    AnalyticsCall{Kind::Progression, {ProgressionStatus::Complete, {"1", "3"}}},
+                    AnalyticsCall{Kind::Progression, {ProgressionStatus::Fail, {"2", "0"}}}));
+    EXPECT_EQ(recording->initializeCount(), 1);
+    EXPECT_EQ(recording->events().size(), 3u);
+}
+
+TEST_F(CurrentAnalyticsTest, UninstallingRestoresTheDoNothingService) {
+    AnalyticsService::Install(std::make_unique<RecordingAnalytics>());
+    AnalyticsService::Install(nullptr);
+    AnalyticsService& fallback = AnalyticsService::Current();
+    EXPECT_EQ(dynamic_cast<RecordingAnalytics*>(&fallback), nullptr);
+    fallback.Initialize();
+    fallback.AddProgressionEvent(ProgressionStatus::Start, "1");  // dropped, no crash
+}
+
+}  // namespace
+}  // namespace skewer

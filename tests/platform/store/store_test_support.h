@@ -1,0 +1,93 @@
+#pragma once
+// Test helpers for the prefs store: a temporary folder per test and plain SQLite access to the
+// file, so tests see what another program reading prefs.db would see.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace skewer::test {
+
+/// Fixture with an empty folder made for each test and removed after it.
+class StoreFolderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "skewer-store-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    [[nodiscard]] std::filesystem::path File() const { return dir_ / "prefs.db"; }
+
+    std::filesystem::path dir_;
+};
+
+/// Reads a whole file as bytes; empty when missing.
+inline std::string ReadBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// Writes `bytes` as the whole content of `p`.
+inline void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+/// A plain sqlite3 connection, as an outside tool would open the file.
+class RawDb {
+  public:
+    explicit RawDb(const std::filesystem::path& file) {
+        sqlite3* raw = nullptr;
+        rc_ = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr);
+        db_.reset(raw);
+    }
+    [[nodiscard]] bool ok() const { return rc_ == SQLITE_OK; }
+
+    /// Runs SQL with no parameters; returns the SQLite result code.
+    int Exec(const std::string& sql) {
+        return sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr);
+    }
+
+    /// Runs a query and returns each row as text columns ("<null>" for NULL).
+    std::vector<std::vector<std::string>> Rows(const std::string& sql) {
+        std::vector<std::vector<std::string>> rows;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << "cannot prepare " << sql << ": " << sqlite3_errmsg(db_.get());
+            return rows;
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::vector<std::string>& row = rows.emplace_back();
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                row.emplace_back(text ? std::string(text, sqlite3_column_bytes(stmt, c))
+                                      : "<null>");
+            }
+        }
+        sqlite3_finalize(stmt);
+        return rows;
+    }
+
+  private:
+    struct Closer {
+        void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+    };
+    std::unique_ptr<sqlite3, Closer> db_;
+    int rc_ = SQLITE_ERROR;
+};
+
+}  // namespace skewer::test
