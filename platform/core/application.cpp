@@ -11,9 +11,17 @@ std::filesystem::path& Folder() {
 }
 }  // namespace
 
-bool isDevelopmentRun() { return developmentRun; }
-void SetDevelopmentRun(bool on) { developmentRun = on; }
-const std::filesystem::path& dataFolder() { return Folder(); }
-void SetDataFolder(std::filesystem::path folder) { Folder() = std::move(folder); }
+bool isDevelopmentRun() {
+    return developmentRun;
+}
+void SetDevelopmentRun(bool on) {
+    developmentRun = on;
+}
+const std::filesystem::path& dataFolder() {
+    return Folder();
+}
+void SetDataFolder(std::filesystem::path folder) {
+    Folder() = std::move(folder);
+}
 
 }  // namespace skewer::Application

@@ -38,7 +38,7 @@ struct CallbackToken {
 
 template <class... Args>
 class CallbackList {
-public:
+  public:
     CallbackList() = default;
     CallbackList(const CallbackList&) {}
     CallbackList& operator=(const CallbackList&) { return *this; }
@@ -114,7 +114,7 @@ public:
     [[nodiscard]] int Count() const { return static_cast<int>(entries_.size()) - dead_; }
     [[nodiscard]] bool HasSubscribers() const { return Count() > 0; }
 
-private:
+  private:
     using MemberBytes = std::array<unsigned char, 2 * sizeof(void*)>;
 
     template <class M>

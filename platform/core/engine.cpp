@@ -41,7 +41,9 @@ Engine& Engine::Current() {
     return *current;
 }
 
-bool Engine::HasCurrent() { return current != nullptr; }
+bool Engine::HasCurrent() {
+    return current != nullptr;
+}
 
 // --- Objects -----------------------------------------------------------------------------------
 
@@ -53,8 +55,9 @@ SceneObject& Engine::AddRoot(std::unique_ptr<SceneObject> object) {
 
 std::unique_ptr<SceneObject> Engine::Detach(SceneObject& object) {
     auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(),
-                           [&](const std::unique_ptr<SceneObject>& o) { return o.get() == &object; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(),
+                     [&](const std::unique_ptr<SceneObject>& o) { return o.get() == &object; });
     assert(it != siblings.end());
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);
@@ -188,7 +191,9 @@ SceneObject* Engine::Find(std::string_view name) const {
 
 // --- Lifecycle -----------------------------------------------------------------------------
 
-Engine::BuildScope::BuildScope(Engine& engine) : engine_(engine) { ++engine_.buildDepth_; }
+Engine::BuildScope::BuildScope(Engine& engine) : engine_(engine) {
+    ++engine_.buildDepth_;
+}
 
 Engine::BuildScope::~BuildScope() {
     if (--engine_.buildDepth_ > 0) return;
@@ -199,9 +204,13 @@ Engine::BuildScope::~BuildScope() {
         if (auto* o = static_cast<SceneObject*>(ResolveObject(id))) engine_.RefreshTree(*o);
 }
 
-void Engine::OnComponentAttached(Component& c) { Refresh(c.object()); }
+void Engine::OnComponentAttached(Component& c) {
+    Refresh(c.object());
+}
 
-void Engine::OnActiveChanged(SceneObject& object) { Refresh(object); }
+void Engine::OnActiveChanged(SceneObject& object) {
+    Refresh(object);
+}
 
 void Engine::OnEnabledChanged(Component& c) {
     if (buildDepth_ > 0) {
@@ -241,8 +250,8 @@ void Engine::UpdateState(Component& c) {
         c.OnCreated();
         if (!ResolveObject(id)) return;
     }
-    const bool shouldLive = c.created_ && c.enabled_ && !c.destroyQueued_ &&
-                            !o.destroyQueued_ && o.activeInHierarchy();
+    const bool shouldLive =
+        c.created_ && c.enabled_ && !c.destroyQueued_ && !o.destroyQueued_ && o.activeInHierarchy();
     if (shouldLive && !c.live_) {
         c.live_ = true;
         AddToWalks(c);
@@ -289,8 +298,9 @@ void Engine::RemoveFromWalks(Component& c) {
         if (!(c.hooks_ & kWalkBits[w])) continue;
         WalkList& list = walks_[w];
         auto& e = list.entries;
-        auto it = std::lower_bound(e.begin(), e.end(), c.createOrder_,
-                                   [](const WalkEntry& x, uint64_t order) { return x.order < order; });
+        auto it =
+            std::lower_bound(e.begin(), e.end(), c.createOrder_,
+                             [](const WalkEntry& x, uint64_t order) { return x.order < order; });
         if (it == e.end() || it->order != c.createOrder_) continue;
         if (list.walking) {
             it->component = nullptr;
@@ -308,10 +318,17 @@ void Engine::RunWalk(Walk walk) {
         Component* c = list.entries[i].component;
         if (!c || !c->started_) continue;
         switch (walk) {
-            case kUpdate: c->OnUpdate(); break;
-            case kLateUpdate: c->OnLateUpdate(); break;
-            case kFixedUpdate: c->OnFixedUpdate(); break;
-            case kWalkCount: break;
+            case kUpdate:
+                c->OnUpdate();
+                break;
+            case kLateUpdate:
+                c->OnLateUpdate();
+                break;
+            case kFixedUpdate:
+                c->OnFixedUpdate();
+                break;
+            case kWalkCount:
+                break;
         }
     }
     list.walking = false;
@@ -393,7 +410,9 @@ void Engine::DestroyComponentNow(Component& c) {
     std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
 }
 
-void Engine::DestroyImmediate(Component& component) { DestroyComponentNow(component); }
+void Engine::DestroyImmediate(Component& component) {
+    DestroyComponentNow(component);
+}
 
 void Engine::ProcessDestroyQueue() {
     // Destructions asked for by OnDisabled / OnDestroyed land in the queue and run here too.
@@ -423,9 +442,13 @@ void Engine::SwitchOutScene() {
 
 // --- Services --------------------------------------------------------------------------------
 
-void Engine::AddService(FrameService& service) { services_.push_back(&service); }
+void Engine::AddService(FrameService& service) {
+    services_.push_back(&service);
+}
 
-void Engine::RemoveService(FrameService& service) { std::erase(services_, &service); }
+void Engine::RemoveService(FrameService& service) {
+    std::erase(services_, &service);
+}
 
 // --- Routines --------------------------------------------------------------------------------
 
@@ -572,14 +595,26 @@ SceneObject& Instantiate(const SceneObject& original, Vec3 position, Quat rotati
                          SceneObject* parent) {
     return Engine::Current().Instantiate(original, position, rotation, parent);
 }
-void Destroy(SceneObject& object) { Engine::Current().Destroy(object); }
-void Destroy(Component& component) { Engine::Current().Destroy(component); }
-void DestroyImmediate(SceneObject& object) { Engine::Current().DestroyImmediate(object); }
-void MarkPersistent(SceneObject& object) { Engine::Current().MarkPersistent(object); }
-SceneLoader& Scenes() { return Engine::Current().scenes(); }
+void Destroy(SceneObject& object) {
+    Engine::Current().Destroy(object);
+}
+void Destroy(Component& component) {
+    Engine::Current().Destroy(component);
+}
+void DestroyImmediate(SceneObject& object) {
+    Engine::Current().DestroyImmediate(object);
+}
+void MarkPersistent(SceneObject& object) {
+    Engine::Current().MarkPersistent(object);
+}
+SceneLoader& Scenes() {
+    return Engine::Current().scenes();
+}
 void StartRoutine(Component& owner, Routine routine) {
     Engine::Current().StartRoutine(owner, std::move(routine));
 }
-void StopRoutines(Component& owner) { Engine::Current().StopRoutines(owner); }
+void StopRoutines(Component& owner) {
+    Engine::Current().StopRoutines(owner);
+}
 
 }  // namespace skewer

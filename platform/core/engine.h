@@ -36,7 +36,7 @@ struct EngineSettings {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineSettings settings = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -76,13 +76,13 @@ public:
 
     /// While one lives, components of new objects wait to be created until the last one ends.
     class BuildScope {
-    public:
+      public:
         explicit BuildScope(Engine& engine);
         ~BuildScope();
         BuildScope(const BuildScope&) = delete;
         BuildScope& operator=(const BuildScope&) = delete;
 
-    private:
+      private:
         Engine& engine_;
     };
 
@@ -127,7 +127,7 @@ public:
     /// Tells the services, then destroys every object not marked to survive scene loads.
     void SwitchOutScene();
 
-private:
+  private:
     enum Walk { kUpdate, kLateUpdate, kFixedUpdate, kWalkCount };
     struct WalkEntry {
         uint64_t order;

@@ -6,7 +6,7 @@
 namespace skewer {
 
 class FrameService {
-public:
+  public:
     virtual ~FrameService() = default;
     /// Step 1: read this frame's input.
     virtual void ReadInput() {}

@@ -41,8 +41,12 @@ void Write(LogLevel level, std::string_view message) {
 
 namespace Log {
 
-void Debug(std::string_view message) { Write(LogLevel::Debug, message); }
-void Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Debug(std::string_view message) {
+    Write(LogLevel::Debug, message);
+}
+void Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 
 int AddSink(Sink sink) {
     LogState& s = State();
@@ -56,7 +60,9 @@ void RemoveSink(int token) {
     std::erase_if(sinks, [token](const SinkEntry& e) { return e.token == token; });
 }
 
-void SetConsole(bool on) { State().console = on; }
+void SetConsole(bool on) {
+    State().console = on;
+}
 
 }  // namespace Log
 
@@ -66,7 +72,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(token_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(token_);
+}
 
 int LogCapture::Count(std::string_view message) const {
     auto same = [message](const std::string& line) { return line == message; };

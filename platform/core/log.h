@@ -34,7 +34,7 @@ void SetConsole(bool on);
 
 /// Records every message written while it lives; for tests.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -46,7 +46,7 @@ public:
     [[nodiscard]] int Count(std::string_view message) const;
     void Clear();
 
-private:
+  private:
     int token_;
     std::vector<std::string> debug_;
     std::vector<std::string> errors_;

@@ -12,7 +12,9 @@ void Bounds::Encapsulate(const Bounds& other) {
     *this = FromMinMax(glm::min(min(), other.min()), glm::max(max(), other.max()));
 }
 
-Bounds Bounds::FromMinMax(Vec3 min, Vec3 max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
+Bounds Bounds::FromMinMax(Vec3 min, Vec3 max) {
+    return {(min + max) * 0.5f, (max - min) * 0.5f};
+}
 
 Quat LookRotation(Vec3 forward, Vec3 up) {
     const float len = glm::length(forward);

@@ -15,7 +15,7 @@
 namespace skewer {
 
 class Mesh final : public Object {
-public:
+  public:
     std::string name;
     std::vector<Vec3> vertices;
     std::vector<Vec3> normals;

@@ -51,7 +51,9 @@ detail::RefRemapper* activeRemapper = nullptr;
 
 Object::Object() : id_(Allocate(this)) {}
 Object::Object(const Object&) : id_(Allocate(this)) {}
-Object::~Object() { Release(id_); }
+Object::~Object() {
+    Release(id_);
+}
 
 Object* ResolveObject(ObjectId id) {
     const Registry& r = Slots();
@@ -62,13 +64,21 @@ Object* ResolveObject(ObjectId id) {
 
 namespace detail {
 
-RefRemapper* ActiveRemapper() { return activeRemapper; }
+RefRemapper* ActiveRemapper() {
+    return activeRemapper;
+}
 
-void NoteCopiedId(ObjectId* where) { activeRemapper->copied.push_back(where); }
+void NoteCopiedId(ObjectId* where) {
+    activeRemapper->copied.push_back(where);
+}
 
-RefRemapper::RefRemapper() : previous_(activeRemapper) { activeRemapper = this; }
+RefRemapper::RefRemapper() : previous_(activeRemapper) {
+    activeRemapper = this;
+}
 
-RefRemapper::~RefRemapper() { activeRemapper = previous_; }
+RefRemapper::~RefRemapper() {
+    activeRemapper = previous_;
+}
 
 void RefRemapper::Apply() {
     activeRemapper = previous_;

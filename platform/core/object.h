@@ -21,7 +21,7 @@ struct ObjectId {
 };
 
 class Object {
-public:
+  public:
     Object();
     Object(const Object&);
     Object& operator=(const Object&) { return *this; }  // identity is never assigned
@@ -29,7 +29,7 @@ public:
 
     [[nodiscard]] ObjectId id() const { return id_; }
 
-private:
+  private:
     ObjectId id_;
 };
 

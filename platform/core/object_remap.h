@@ -24,7 +24,7 @@ struct RefRemapper {
     std::unordered_map<uint32_t, std::pair<ObjectId, ObjectId>> map;
     std::vector<ObjectId*> copied;
 
-private:
+  private:
     RefRemapper* previous_;
 };
 

@@ -32,15 +32,27 @@ int Rng::Range(int min, int maxExclusive) {
     return static_cast<int>(min + static_cast<int64_t>(r % span));
 }
 
-float Rng::Value() { return static_cast<float>(Next() / 4294967295.0); }
+float Rng::Value() {
+    return static_cast<float>(Next() / 4294967295.0);
+}
 
-float Rng::Range(float min, float max) { return min + (max - min) * Value(); }
+float Rng::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 namespace Random {
-void InitState(uint64_t seed) { Engine::Current().random().Seed(seed); }
-int Range(int min, int maxExclusive) { return Engine::Current().random().Range(min, maxExclusive); }
-float Range(float min, float max) { return Engine::Current().random().Range(min, max); }
-float Value() { return Engine::Current().random().Value(); }
+void InitState(uint64_t seed) {
+    Engine::Current().random().Seed(seed);
+}
+int Range(int min, int maxExclusive) {
+    return Engine::Current().random().Range(min, maxExclusive);
+}
+float Range(float min, float max) {
+    return Engine::Current().random().Range(min, max);
+}
+float Value() {
+    return Engine::Current().random().Value();
+}
 }  // namespace Random
 
 }  // namespace skewer

@@ -10,7 +10,7 @@ namespace skewer {
 
 /// A small PCG32 generator; the same seed gives the same numbers on every machine.
 class Rng {
-public:
+  public:
     explicit Rng(uint64_t seed = 0) { Seed(seed); }
     void Seed(uint64_t seed);
     /// Returns 32 random bits.
@@ -22,7 +22,7 @@ public:
     /// Returns a float in 0..1, both ends included.
     float Value();
 
-private:
+  private:
     uint64_t state_ = 0;
     uint64_t inc_ = 1;
 };

@@ -19,14 +19,13 @@ namespace skewer {
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T& target) : id_(static_cast<const Object&>(target).id()) {}
     Ref(T* target) : id_(target ? static_cast<const Object&>(*target).id() : ObjectId{}) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     Ref(const Ref& other) : id_(other.id_) { NoteCopy(); }
     Ref& operator=(const Ref& other) {
@@ -51,7 +50,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_; }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
-private:
+  private:
     void NoteCopy() {
         if (detail::ActiveRemapper()) detail::NoteCopiedId(&id_);
     }

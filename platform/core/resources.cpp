@@ -24,7 +24,9 @@ void Register(std::string name, TemplateBuilder builder) {
     Entries()[std::move(name)] = {std::move(builder), {}};
 }
 
-bool Has(std::string_view name) { return Entries().find(name) != Entries().end(); }
+bool Has(std::string_view name) {
+    return Entries().find(name) != Entries().end();
+}
 
 SceneObject* Load(std::string_view name) {
     auto it = Entries().find(name);

@@ -24,7 +24,7 @@ class Component;
 enum class RoutineWait { None, Frame, GameSeconds, RealSeconds };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait = RoutineWait::None;
         float remaining = 0;  // seconds left for the timed waits
@@ -49,7 +49,7 @@ public:
     /// Hands the coroutine over to the engine, which then owns it.
     [[nodiscard]] Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };

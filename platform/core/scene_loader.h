@@ -31,12 +31,12 @@ using SceneBuilder = std::function<void()>;
 
 /// Handle of an asynchronous load.
 class AsyncLoad {
-public:
+  public:
     AsyncLoad() = default;
     /// True once the load's scene switch has happened.
     [[nodiscard]] bool isDone() const;
 
-private:
+  private:
     friend class SceneLoader;
     AsyncLoad(const SceneLoader* loader, uint64_t id) : loader_(loader), id_(id) {}
     const SceneLoader* loader_ = nullptr;
@@ -44,7 +44,7 @@ private:
 };
 
 class SceneLoader {
-public:
+  public:
     explicit SceneLoader(Engine& engine) : engine_(engine) {}
 
     /// Registers the scene with this build index and name (replacing an earlier registration).
@@ -68,7 +68,7 @@ public:
     void Poll();
     void SwitchPending(bool inFrame);
 
-private:
+  private:
     friend class AsyncLoad;
     struct Entry {
         int index;

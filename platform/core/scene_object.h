@@ -28,7 +28,7 @@ namespace skewer {
 class Engine;
 
 class SceneObject final : public Object {
-public:
+  public:
     SceneObject(Engine& engine, std::string name);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -113,7 +113,7 @@ public:
     [[nodiscard]] size_t componentCount() const { return components_.size(); }
     [[nodiscard]] Component& component(size_t index) const { return *components_[index]; }
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
 

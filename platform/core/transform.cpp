@@ -12,9 +12,13 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-size_t Transform::childCount() const { return owner_->childCount(); }
+size_t Transform::childCount() const {
+    return owner_->childCount();
+}
 
-Transform& Transform::GetChild(size_t index) const { return owner_->child(index).transform(); }
+Transform& Transform::GetChild(size_t index) const {
+    return owner_->child(index).transform();
+}
 
 Vec3 Transform::position() const {
     const Transform* p = parent();

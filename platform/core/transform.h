@@ -22,7 +22,7 @@ namespace skewer {
 class SceneObject;
 
 class Transform final : public Object {
-public:
+  public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -75,7 +75,7 @@ public:
     /// Returns true when `ancestor` is this transform or above it.
     [[nodiscard]] bool IsChildOf(const Transform& ancestor) const;
 
-private:
+  private:
     friend class SceneObject;
     SceneObject* owner_;
     Vec3 localPosition_{0};

@@ -44,8 +44,8 @@ TEST(CallbackListTest, ChangesDuringAnInvocationAreSafe) {
     CallbackToken second;
     list.Add([&] {
         log.push_back("first");
-        list.Remove(second);                               // not reached yet: skipped
-        list.Add([&] { log.push_back("added"); });         // runs from the next invocation
+        list.Remove(second);                        // not reached yet: skipped
+        list.Add([&] { log.push_back("added"); });  // runs from the next invocation
     });
     second = list.Add([&] { log.push_back("second"); });
     list.Invoke();
@@ -70,7 +70,7 @@ TEST(CallbackListTest, SubscriberThatRemovesItselfRunsOnce) {
 }
 
 class Counter : public ComponentOf<Counter> {
-public:
+  public:
     int hits = 0;
     void Hit() { ++hits; }
 };

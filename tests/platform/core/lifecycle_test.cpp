@@ -13,7 +13,7 @@ std::vector<std::string> events;
 
 // Records every hook as "<name>.<hook>".
 class Probe : public ComponentOf<Probe> {
-public:
+  public:
     std::string tag = "p";
     void OnCreated() override { events.push_back(tag + ".created"); }
     void OnEnabled() override { events.push_back(tag + ".enabled"); }
@@ -28,7 +28,7 @@ public:
 class Quiet : public ComponentOf<Quiet> {};
 
 class LifecycleTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { events.clear(); }
     Probe& AddProbe(SceneObject& o, const std::string& tag) {
         auto& p = o.AddComponent<Probe>();
@@ -111,7 +111,7 @@ TEST_F(LifecycleTest, EveryFrameCallsFollowCreationOrderAcrossObjects) {
 
 TEST_F(LifecycleTest, ComponentEnabledDuringUpdateWalkStartsNextFrame) {
     class Enabler : public ComponentOf<Enabler> {
-    public:
+      public:
         Ref<Probe> target;
         void OnUpdate() override {
             if (target) target->SetEnabled(true);
@@ -135,7 +135,7 @@ TEST_F(LifecycleTest, ComponentEnabledDuringUpdateWalkStartsNextFrame) {
 
 TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
     class Killer : public ComponentOf<Killer> {
-    public:
+      public:
         Ref<SceneObject> victim;
         void OnUpdate() override {
             if (victim) Destroy(*victim);
@@ -152,7 +152,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
     events.clear();
     engine.Frame();
     // Still updated and late-updated in the frame of the Destroy call, then disabled and destroyed.
-    EXPECT_EQ(events, (std::vector<std::string>{"v.update", "v.late", "v.disabled", "v.destroyed"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"v.update", "v.late", "v.disabled", "v.destroyed"}));
     EXPECT_FALSE(ref);
     EXPECT_FALSE(probeRef);
 }
@@ -194,7 +195,7 @@ TEST_F(LifecycleTest, RefIsNullForAFreedSlotReusedByAnotherObject) {
 
 TEST_F(LifecycleTest, FixedUpdateRunsOncePerStepOfGameTime) {
     class Stepper : public ComponentOf<Stepper> {
-    public:
+      public:
         int steps = 0;
         float seenDelta = 0;
         void OnFixedUpdate() override {

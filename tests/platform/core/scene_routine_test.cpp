@@ -8,14 +8,14 @@ namespace skewer {
 namespace {
 
 class Keeper : public ComponentOf<Keeper> {
-public:
+  public:
     int updates = 0;
     void OnUpdate() override { ++updates; }
 };
 
 // Asks for the game scene asynchronously and notes the frame its load reported done.
 class Loader : public ComponentOf<Loader> {
-public:
+  public:
     uint64_t requestedFrame = 0;
     uint64_t doneFrame = 0;
     void OnCreated() override { StartRoutine(*this, Load()); }
@@ -28,7 +28,7 @@ public:
 };
 
 class SceneTest : public testing::Test {
-protected:
+  protected:
     SceneTest() {
         engine.scenes().Register(0, "First", [] {
             SceneObject& o = CreateObject("manager");
@@ -78,7 +78,7 @@ TEST_F(SceneTest, ReloadReplacesNonPersistentObjects) {
 
 TEST_F(SceneTest, SyncLoadDuringAFrameSwitchesAtItsEnd) {
     class Switcher : public ComponentOf<Switcher> {
-    public:
+      public:
         void OnUpdate() override { Scenes().Load("Game"); }
     };
     engine.scenes().Load(1);
@@ -99,7 +99,7 @@ TEST_F(SceneTest, UnknownSceneLogsAnErrorAndNeverCompletes) {
 }
 
 class Waiter : public ComponentOf<Waiter> {
-public:
+  public:
     std::vector<uint64_t> frames;
     Routine Run(bool real) {
         frames.push_back(Time::frameCount());

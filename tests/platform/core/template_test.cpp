@@ -9,7 +9,7 @@ namespace skewer {
 namespace {
 
 class Linker : public ComponentOf<Linker> {
-public:
+  public:
     Ref<SceneObject> inside;
     Ref<Linker> sibling;
     Ref<SceneObject> outside;

@@ -1,0 +1,70 @@
+#include "platform/input/input.h"
+
+namespace skewer {
+namespace {
+Input* current = nullptr;
+}  // namespace
+
+Input::Input(std::unique_ptr<PointerSource> source)
+    : source_(std::move(source)), previous_(current) {
+    current = this;
+}
+
+Input::~Input() {
+    if (current == this) current = previous_;
+}
+
+Input* Input::Current() {
+    return current;
+}
+
+bool Input::GetPointerDown() {
+    return current && current->state_.down;
+}
+bool Input::GetPointer() {
+    return current && current->state_.held;
+}
+bool Input::GetPointerUp() {
+    return current && current->state_.up;
+}
+Vec2 Input::pointerPosition() {
+    return current ? current->state_.position : Vec2(0);
+}
+PointerState Input::state() {
+    return current ? current->state_ : PointerState{};
+}
+
+void Input::SetSource(std::unique_ptr<PointerSource> source) {
+    source_ = std::move(source);
+}
+
+void Input::ReadInput() {
+    state_ = source_ ? source_->Read() : PointerState{};
+}
+
+void ScriptedPointer::Press(Vec2 position) {
+    position_ = position;
+    if (!held_) pressedSinceRead_ = true;
+    held_ = true;
+}
+
+void ScriptedPointer::MoveTo(Vec2 position) {
+    position_ = position;
+}
+
+void ScriptedPointer::Release() {
+    if (held_) releasedSinceRead_ = true;
+    held_ = false;
+}
+
+PointerState ScriptedPointer::Read() {
+    PointerState s;
+    s.down = pressedSinceRead_;
+    s.up = releasedSinceRead_;
+    s.held = held_;
+    s.position = position_;
+    pressedSinceRead_ = releasedSinceRead_ = false;
+    return s;
+}
+
+}  // namespace skewer

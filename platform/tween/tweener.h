@@ -1,0 +1,169 @@
+#pragma once
+// Tweener: the tween service. Value tweens (float, 3-vector, quaternion) call a step callback
+// with the eased value each update; property tweens drive an object's world or local position,
+// local scale, or a rect transform's anchored position; delayed calls run a function once.
+//
+// Use:
+//   Tweener::Value(&owner, 0.0f, 1.0f, 0.3f, [](float t) { ... })
+//       .SetEase(TweenEase::InOutSine)
+//       .SetOnComplete([] { ... });
+//   Tweener::DelayedCall(nullptr, 1.0f, [] { ... }).SetIgnoreTimeScale(true);
+//   Tweener::CancelAll();   // drops everything, no completion callbacks
+//
+// Rules the game relies on:
+// - Tweens run on scaled game time unless SetIgnoreTimeScale(true); they are linear and play
+//   once unless set otherwise. A new tween never cancels a running one.
+// - A tween or property move with zero duration acts at once (its end value is applied, its
+//   step callback runs with the end value) and returns an absent handle. A delayed call of zero
+//   seconds is not at once: it runs on the service's next update.
+// - A tween started inside a callback is first updated on the next update.
+// - A tween whose owner (or target) has been destroyed stops silently.
+// - Completion runs once, after the last step; a ping-pong loop without end never completes.
+// - Pause, Resume and Cancel work by handle or by id; ending or unknown ids are ignored.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/core/frame_service.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/tween/ease.h"
+
+namespace skewer {
+
+class SceneObject;
+class RectTransform;
+
+/// Handle of one tween or delayed call; absent (tests false) for operations that acted at once.
+/// Setters return the handle so that calls chain; on an absent or ended tween they do nothing.
+class TweenHandle {
+  public:
+    TweenHandle() = default;
+    explicit TweenHandle(uint64_t id) : id_(id) {}
+
+    explicit operator bool() const { return id_ != 0; }
+    [[nodiscard]] uint64_t id() const { return id_; }
+    /// True while the tween is in the service (running or paused).
+    [[nodiscard]] bool isRunning() const;
+
+    TweenHandle& SetEase(TweenEase ease);
+    /// Sets the step callback of a float tween (value tweens take it at creation too).
+    TweenHandle& SetOnUpdate(std::function<void(float)> onStep);
+    TweenHandle& SetOnComplete(std::function<void()> onComplete);
+    /// Plays forth and back without end.
+    TweenHandle& SetLoopPingPong();
+    TweenHandle& SetIgnoreTimeScale(bool ignore = true);
+    void Pause();
+    void Resume();
+    void Cancel();
+
+  private:
+    uint64_t id_ = 0;
+};
+
+class Tweener final : public FrameService {
+  public:
+    Tweener();
+    ~Tweener() override;
+    Tweener(const Tweener&) = delete;
+    Tweener& operator=(const Tweener&) = delete;
+
+    /// Returns the installed service; there must be one.
+    [[nodiscard]] static Tweener& Current();
+    [[nodiscard]] static bool HasCurrent();
+
+    // Value tweens; `owner` may be null (owned by no object).
+    static TweenHandle Value(SceneObject* owner, float from, float to, float seconds,
+                             std::function<void(float)> onStep = {});
+    static TweenHandle Value(SceneObject* owner, Vec3 from, Vec3 to, float seconds,
+                             std::function<void(Vec3)> onStep);
+    /// Spherical interpolation from `from` to `to`.
+    static TweenHandle Value(SceneObject* owner, Quat from, Quat to, float seconds,
+                             std::function<void(Quat)> onStep);
+
+    // Property tweens, owned by the object they move (from its current value).
+    static TweenHandle Move(SceneObject& object, Vec3 to, float seconds);
+    static TweenHandle MoveLocal(SceneObject& object, Vec3 to, float seconds);
+    static TweenHandle Scale(SceneObject& object, Vec3 to, float seconds);
+    /// Anchored position of a rect transform, both components; owned by its object.
+    static TweenHandle MoveAnchored(RectTransform& rect, Vec2 to, float seconds);
+    /// One component of the anchored position (0: x, 1: y); the other is left alone.
+    static TweenHandle MoveAnchoredAxis(RectTransform& rect, int axis, float to, float seconds);
+
+    /// Calls `fn` once after `seconds`; owned by `owner` when given.
+    static TweenHandle DelayedCall(SceneObject* owner, float seconds, std::function<void()> fn);
+
+    static void Pause(uint64_t id);
+    static void Resume(uint64_t id);
+    /// Removes the tween without running its completion.
+    static void Cancel(uint64_t id);
+    /// Removes every tween owned by `owner`, without completions.
+    static void Cancel(const SceneObject& owner);
+    /// Removes every tween and delayed call, without completions.
+    static void CancelAll();
+    [[nodiscard]] static bool IsRunning(uint64_t id);
+    /// Number of tweens in the service, running or paused.
+    [[nodiscard]] size_t count() const { return cores_.size() + incomingCores_.size() - dead_; }
+
+    void UpdateTweens(float deltaTime, float unscaledDeltaTime) override;
+
+  private:
+    friend class TweenHandle;
+    enum class Kind : uint8_t {
+        Float,
+        Vec3,
+        Quat,
+        Position,
+        LocalPosition,
+        LocalScale,
+        Anchored,
+        AnchoredAxis,
+        Delay
+    };
+    // The hot part of a tween, walked every update.
+    struct Core {
+        uint64_t id;
+        float elapsed;
+        float duration;
+        Vec4 from;
+        Vec4 to;
+        ObjectId owner;   // null: no owner
+        ObjectId target;  // the object or rect transform a property tween drives
+        Kind kind;
+        TweenEase ease;
+        uint8_t axis;
+        bool ignoreTimeScale;
+        bool paused;
+        bool dead;
+        bool pingPong;
+        bool backwards;
+    };
+    // The callbacks, kept apart so the walk over cores stays dense.
+    struct Callbacks {
+        std::function<void(float)> onFloat;
+        std::function<void(Vec3)> onVec3;
+        std::function<void(Quat)> onQuat;
+        std::function<void()> onComplete;
+    };
+
+    TweenHandle Add(Core core, Callbacks callbacks);
+    Core* Find(uint64_t id);
+    Callbacks* FindCallbacks(uint64_t id);
+    void Kill(Core& core);
+    void Apply(Core& core, Callbacks& callbacks, float eased);
+    void ApplyEnd(Core core, Callbacks& callbacks);
+    void Compact();
+
+    std::vector<Core> cores_;
+    std::vector<Callbacks> callbacks_;
+    // Tweens made during an update wait here, so the vectors being walked never move.
+    std::vector<Core> incomingCores_;
+    std::vector<Callbacks> incoming_;
+    uint64_t nextId_ = 1;
+    size_t dead_ = 0;
+    int updating_ = 0;
+    Tweener* previous_;
+};
+
+}  // namespace skewer

@@ -1,0 +1,163 @@
+// The tween service's rules: timing, easing, callbacks, owners, loops, pause and cancel.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/tween/tweener.h"
+#include "platform/ui/rect_transform.h"
+
+namespace skewer {
+namespace {
+
+class TweenTest : public testing::Test {
+  protected:
+    TweenTest() { engine.AddService(tweens); }
+    Engine engine{{.fixedFrameTime = 0.1f}};
+    Tweener tweens;
+};
+
+TEST_F(TweenTest, FloatTweenStepsOnGameTimeAndCompletesOnceAtTheExactEnd) {
+    std::vector<float> steps;
+    int completions = 0;
+    Tweener::Value(nullptr, 2.0f, 4.0f, 0.25f, [&](float v) {
+        steps.push_back(v);
+    }).SetOnComplete([&] { ++completions; });
+    engine.RunFrames(5);
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_FLOAT_EQ(steps[0], 2.8f);
+    EXPECT_FLOAT_EQ(steps[1], 3.6f);
+    EXPECT_EQ(steps[2], 4.0f);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(tweens.count(), 0u);
+}
+
+TEST_F(TweenTest, TimeScaleSlowsTweensUnlessTheyIgnoreIt) {
+    Time::SetTimeScale(0.5f);
+    bool scaledDone = false, realDone = false;
+    Tweener::DelayedCall(nullptr, 0.2f, [&] { scaledDone = true; });
+    Tweener::DelayedCall(nullptr, 0.2f, [&] { realDone = true; }).SetIgnoreTimeScale();
+    engine.RunFrames(2);
+    EXPECT_TRUE(realDone);
+    EXPECT_FALSE(scaledDone);
+    engine.RunFrames(2);
+    EXPECT_TRUE(scaledDone);
+}
+
+TEST_F(TweenTest, ZeroDurationActsAtOnceAndZeroDelayRunsOnTheNextUpdate) {
+    SceneObject& o = CreateObject("o");
+    float seen = -1;
+    TweenHandle h = Tweener::Value(&o, 0.0f, 7.0f, 0.0f, [&](float v) { seen = v; });
+    EXPECT_FALSE(h);
+    EXPECT_EQ(seen, 7.0f);
+    EXPECT_FALSE(Tweener::Scale(o, Vec3(0), 0));
+    EXPECT_EQ(o.transform().localScale(), Vec3(0));
+
+    bool fired = false;
+    TweenHandle d = Tweener::DelayedCall(nullptr, 0, [&] { fired = true; });
+    EXPECT_TRUE(d);
+    EXPECT_FALSE(fired);
+    engine.Frame();
+    EXPECT_TRUE(fired);
+}
+
+TEST_F(TweenTest, TweenStartedInsideACallbackStartsOnTheNextUpdate) {
+    std::vector<int> order;
+    Tweener::DelayedCall(nullptr, 0, [&] {
+        order.push_back(1);
+        Tweener::DelayedCall(nullptr, 0, [&] { order.push_back(2); }).SetOnComplete([&] {
+            order.push_back(3);
+        });  // completion set on the new handle works
+    });
+    engine.Frame();
+    EXPECT_EQ(order, std::vector<int>{1});
+    engine.Frame();
+    EXPECT_EQ(order, (std::vector<int>{1, 3}));  // a delayed call's function is its completion
+}
+
+TEST_F(TweenTest, TweenOfADestroyedOwnerStopsSilently) {
+    SceneObject& o = CreateObject("o");
+    int steps = 0, completions = 0;
+    Tweener::Value(&o, 0.0f, 1.0f, 1.0f, [&](float) { ++steps; }).SetOnComplete([&] {
+        ++completions;
+    });
+    engine.Frame();
+    Destroy(o);  // deferred: the object, and its tween, work to the end of this frame
+    engine.RunFrames(20);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(tweens.count(), 0u);
+}
+
+TEST_F(TweenTest, CancelAllDropsEverythingWithoutCompletionsEvenFromACallback) {
+    int completions = 0;
+    for (int i = 0; i < 3; ++i)
+        Tweener::Value(nullptr, 0.0f, 1.0f, 0.5f).SetOnComplete([&] { ++completions; });
+    Tweener::DelayedCall(nullptr, 0, [] { Tweener::CancelAll(); });
+    engine.RunFrames(10);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(tweens.count(), 0u);
+}
+
+TEST_F(TweenTest, PauseResumeAndCancelByHandleOrId) {
+    float last = 0;
+    TweenHandle h = Tweener::Value(nullptr, 0.0f, 1.0f, 0.5f, [&](float v) { last = v; });
+    engine.Frame();
+    Tweener::Pause(h.id());
+    engine.RunFrames(3);
+    EXPECT_FLOAT_EQ(last, 0.2f);
+    h.Resume();
+    engine.Frame();
+    EXPECT_FLOAT_EQ(last, 0.4f);
+    h.Cancel();
+    EXPECT_FALSE(h.isRunning());
+    engine.Frame();
+    EXPECT_FLOAT_EQ(last, 0.4f);
+    Tweener::Cancel(999999);  // unknown: ignored
+}
+
+TEST_F(TweenTest, EndlessPingPongGoesBackAndForthAndNeverCompletes) {
+    SceneObject& o = CreateObject("o");
+    bool completed = false;
+    Tweener::Scale(o, Vec3(2), 0.2f).SetLoopPingPong().SetOnComplete([&] { completed = true; });
+    engine.RunFrames(2);  // 0.2 s: at the far end, now turning back
+    EXPECT_NEAR(o.transform().localScale().x, 2.0f, 1e-5);
+    engine.Frame();
+    EXPECT_NEAR(o.transform().localScale().x, 1.5f, 1e-5);
+    engine.RunFrames(40);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(tweens.count(), 1u);
+}
+
+TEST_F(TweenTest, PropertyTweensDriveTheirTargets) {
+    SceneObject& parent = CreateObject("parent");
+    parent.transform().SetPosition({10, 0, 0});
+    SceneObject& o = CreateObject("o", &parent);
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchoredPosition = {5, 5};
+    Tweener::Move(o, {0, 0, 4}, 0.1f);
+    Tweener::MoveAnchoredAxis(rt, 1, 25, 0.1f);
+    engine.Frame();
+    EXPECT_NEAR(glm::distance(o.transform().position(), Vec3(0, 0, 4)), 0, 1e-5);
+    EXPECT_EQ(rt.anchoredPosition, Vec2(5, 25));
+    Tweener::MoveLocal(o, {1, 1, 1}, 0.1f);
+    engine.Frame();
+    EXPECT_EQ(o.transform().localPosition(), Vec3(1, 1, 1));
+}
+
+TEST(EaseTest, CurvesStartAtZeroEndAtOneAndBackCurvesOvershoot) {
+    for (TweenEase e : {TweenEase::Linear, TweenEase::InBack, TweenEase::OutBack,
+                        TweenEase::InOutBack, TweenEase::InOutSine}) {
+        EXPECT_NEAR(Ease(e, 0), 0, 1e-6);
+        EXPECT_NEAR(Ease(e, 1), 1, 1e-6);
+    }
+    EXPECT_LT(Ease(TweenEase::InBack, 0.3f), 0);
+    EXPECT_GT(Ease(TweenEase::OutBack, 0.7f), 1);
+    EXPECT_LT(Ease(TweenEase::InOutBack, 0.1f), 0);
+    EXPECT_GT(Ease(TweenEase::InOutBack, 0.9f), 1);
+    EXPECT_NEAR(Ease(TweenEase::InOutSine, 0.5f), 0.5f, 1e-6);
+    EXPECT_NEAR(Ease(TweenEase::InOutSine, 0.25f), 0.1464466f, 1e-6);
+}
+
+}  // namespace
+}  // namespace skewer
