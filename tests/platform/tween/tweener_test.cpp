@@ -161,3 +161,23 @@ TEST(EaseTest, CurvesStartAtZeroEndAtOneAndBackCurvesOvershoot) {
 
 }  // namespace
 }  // namespace skewer
+
+namespace skewer {
+namespace {
+
+TEST_F(TweenTest, VectorAndRotationValueTweensInterpolateAndEndExactly) {
+    Vec3 v(0);
+    Quat q(1, 0, 0, 0);
+    const Quat target = EulerDegrees({0, 90, 0});
+    Tweener::Value(nullptr, Vec3(0), Vec3(2, 4, 6), 0.2f, [&](Vec3 x) { v = x; });
+    Tweener::Value(nullptr, Quat(1, 0, 0, 0), target, 0.2f, [&](Quat x) { q = x; });
+    engine.Frame();
+    EXPECT_NEAR(glm::distance(v, Vec3(1, 2, 3)), 0, 1e-5);
+    EXPECT_NEAR(glm::degrees(glm::angle(q)), 45, 0.01);
+    engine.Frame();
+    EXPECT_EQ(v, Vec3(2, 4, 6));
+    EXPECT_EQ(q, target);
+}
+
+}  // namespace
+}  // namespace skewer
