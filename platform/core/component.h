@@ -23,6 +23,8 @@
 //   walked for it.
 // - Contact and trigger hooks: after the physics step, to every component on the collider's object
 //   and on its rigid body's object, live or disabled, as long as that object is active.
+// - OnParticleTrigger: after the particle step, to every component on a particle system's object
+//   when particles entered its trigger volumes (at most once per frame).
 // - OnDestroyed: once, when the component is freed, if it was created.
 
 #include <cstdint>
@@ -73,6 +75,8 @@ class Component : public Object {
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
+    /// Particles of a ParticleSystem on this object entered one of its trigger volumes.
+    virtual void OnParticleTrigger() {}
 
   private:
     friend class Engine;
