@@ -1,0 +1,53 @@
+#include "platform/audio/audio_system.h"
+
+#include <cassert>
+#include <utility>
+
+namespace skewer {
+namespace {
+
+AudioSystem* current = nullptr;
+
+}  // namespace
+
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
+    : backend_(std::move(backend)), previous_(current) {
+    assert(backend_ && "an audio system needs a back end");
+    current = this;
+}
+
+AudioSystem::~AudioSystem() {
+    if (current == this) current = previous_;
+}
+
+AudioSystem& AudioSystem::Current() {
+    assert(current && "no audio system installed");
+    return *current;
+}
+
+bool AudioSystem::HasCurrent() {
+    return current != nullptr;
+}
+
+VoiceId AudioSystem::Start(const AudioClip& clip, VoiceSettings settings) {
+    if (clip.frameCount() == 0) return 0;
+    return backend_->Start(clip.pcm(), settings);
+}
+
+void AudioSystem::Stop(VoiceId voice) {
+    if (voice != 0) backend_->Stop(voice);
+}
+
+void AudioSystem::Change(VoiceId voice, VoiceSettings settings) {
+    if (voice != 0) backend_->Change(voice, settings);
+}
+
+bool AudioSystem::IsPlaying(VoiceId voice) const {
+    return voice != 0 && backend_->IsPlaying(voice);
+}
+
+void AudioSystem::UpdateTweens(float /*deltaTime*/, float unscaledDeltaTime) {
+    backend_->Advance(unscaledDeltaTime);
+}
+
+}  // namespace skewer

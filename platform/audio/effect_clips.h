@@ -1,0 +1,27 @@
+#pragma once
+// The game's sound effects, synthesised at start-up (synth.h) and kept in an AudioLibrary.
+//
+// Use: EffectClips clips = AddEffectClips(library, seed);
+//      gameManager.npcCryingClips = clips.npcCries; ...
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_library.h"
+#include "platform/core/ref.h"
+
+namespace skewer {
+
+struct EffectClips {
+    std::vector<Ref<AudioClip>> npcCries;  ///< "npc_cry_0" .. "npc_cry_3"
+    Ref<AudioClip> shieldImpact;           ///< "shield_impact"
+    Ref<AudioClip> bodyFall;               ///< "body_fall"
+    Ref<AudioClip> spearThrow;             ///< "spear_throw"
+};
+
+/// Synthesises every effect from `seed`, adds them to `library` under the names above and
+/// returns them.
+EffectClips AddEffectClips(AudioLibrary& library, uint64_t seed);
+
+}  // namespace skewer
