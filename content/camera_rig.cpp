@@ -1,0 +1,45 @@
+#include "content/camera_rig.h"
+
+#include "input_camera/camera.h"
+#include "input_camera/camera_controller.h"
+#include "input_camera/camera_shake.h"
+#include "input_camera/parallax_movement.h"
+#include "platform/core/engine.h"
+#include "platform/core/resources.h"
+
+namespace skewer::content {
+namespace {
+
+constexpr float kFieldOfView = 60;  // degrees
+
+void FillRig(SceneObject& rig) {
+    auto& controller = rig.AddComponent<CameraController>();
+    controller.offset = {0, 6, -8};
+    controller.followSpeed = 6;
+    controller.lookAtSpeed = 8;
+
+    SceneObject& parallaxLayer = CreateObject("Parallax", &rig);
+    SceneObject& cam = CreateObject("Camera", &parallaxLayer);
+    auto& camera = cam.AddComponent<Camera>();
+    camera.fieldOfView = kFieldOfView;
+    auto& shake = cam.AddComponent<CameraShake>();
+    shake.camTransform = cam.transform();
+
+    auto& parallax = parallaxLayer.AddComponent<ParallaxMovement>();
+    parallax.cameraTransform = cam.transform();
+    controller.shake = shake;
+    controller.parallaxMovement = parallax;
+}
+
+}  // namespace
+
+void RegisterCameraRigTemplate() {
+    Resources::Register("CameraRig", FillRig);
+}
+
+SceneObject& BuildCameraRig() {
+    if (!Resources::Has("CameraRig")) RegisterCameraRigTemplate();
+    return Instantiate(*Resources::Load("CameraRig"));
+}
+
+}  // namespace skewer::content
