@@ -1,0 +1,7 @@
+#include "level_flow/screen_flow.h"
+
+namespace skewer {
+
+Ref<ScreenFlow> ScreenFlow::Instance;
+
+}  // namespace skewer
