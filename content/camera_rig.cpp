@@ -1,6 +1,6 @@
 #include "content/camera_rig.h"
 
-#include "input_camera/camera.h"
+#include "platform/render/camera.h"
 #include "input_camera/camera_controller.h"
 #include "input_camera/camera_shake.h"
 #include "input_camera/parallax_movement.h"

@@ -15,7 +15,6 @@
 
 #include <vector>
 
-#include "input_camera/camera.h"
 #include "input_camera/camera_shake.h"
 #include "input_camera/infinity_control.h"
 #include "input_camera/parallax_movement.h"
@@ -23,6 +22,7 @@
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
+#include "platform/render/camera.h"
 #include "platform/tween/tweener.h"
 
 namespace skewer {

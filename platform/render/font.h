@@ -1,0 +1,73 @@
+#pragma once
+// Font: a TrueType font rasterised once into an atlas texture (printable ASCII), with the glyph
+// boxes the 2D pass needs. The atlas also holds a small white square, so untextured screen quads
+// can be drawn with it.
+//
+// Use:
+//   Font& f = Font::Default();                  // DejaVu Sans, loaded on first use
+//   if (f.loaded()) width = f.Measure("FPS : 60", 24).x;
+//
+// A font that cannot be loaded logs one error naming the file and the reason, and draws no
+// text.
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/math.h"
+#include "platform/render/texture.h"
+#include "platform/ui/rect_transform.h"
+
+namespace skewer {
+
+/// Where one glyph of the atlas lands for a pen position, in pixels at the atlas's size.
+struct GlyphQuad {
+    Rect box;       ///< relative to the pen on the baseline, y up
+    Rect uv;        ///< in the atlas, 0..1, v up
+    float advance;  ///< how far the pen moves on
+};
+
+class Font {
+  public:
+    /// Path of the default font.
+    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    /// Loads and rasterises the font file; on failure loaded() is false and one error is logged.
+    explicit Font(const std::filesystem::path& path);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    /// Returns the process-wide default font.
+    [[nodiscard]] static Font& Default();
+
+    [[nodiscard]] bool loaded() const { return atlas_ != nullptr; }
+    /// Returns the atlas (white letters on transparent black); loaded fonts only.
+    [[nodiscard]] Texture2D& atlas() const { return *atlas_; }
+    /// Returns the atlas coordinates of its white square's centre.
+    [[nodiscard]] Vec2 whiteUv() const { return whiteUv_; }
+
+    /// Returns the glyph of character `c` (unknown ones as '?') at `pixelHeight`.
+    [[nodiscard]] GlyphQuad Glyph(char c, float pixelHeight) const;
+    /// Returns the height from the baseline up to the ascent, at `pixelHeight`.
+    [[nodiscard]] float Ascent(float pixelHeight) const;
+    /// Returns the distance between baselines, at `pixelHeight`.
+    [[nodiscard]] float LineHeight(float pixelHeight) const;
+    /// Returns the width of the widest line and the height of all lines, at `pixelHeight`.
+    [[nodiscard]] Vec2 Measure(std::string_view text, float pixelHeight) const;
+
+  private:
+    static constexpr int kFirst = 32;
+    static constexpr int kCount = 95;
+    static constexpr float kBakeHeight = 48;  ///< pixels per unit of `pixelHeight` scaling
+
+    std::unique_ptr<Texture2D> atlas_;
+    std::array<GlyphQuad, kCount> glyphs_{};
+    float ascent_ = 0;   ///< at kBakeHeight
+    float lineGap_ = 0;  ///< baseline to baseline at kBakeHeight
+    Vec2 whiteUv_{0};
+};
+
+}  // namespace skewer

@@ -1,0 +1,26 @@
+#pragma once
+// The OpenGL 3.3 core back end (libepoxy). It draws into the context that is current on the
+// calling thread (the window's, see platform/window) and keeps GPU copies of textures, render
+// targets and meshes.
+//
+// Use:
+//   std::string error;
+//   auto backend = MakeGlRenderBackend(error);     // after the window made its context
+//   if (!backend) Log::Error(error);
+//   Renderer renderer(std::move(backend));
+//
+// The back end must be destroyed while its context is still alive; GPU copies that outlive it
+// are dropped without touching OpenGL.
+
+#include <memory>
+#include <string>
+
+#include "platform/render/render_backend.h"
+
+namespace skewer {
+
+/// Returns the back end for the current OpenGL context, or nullptr with `error` saying why
+/// (no context, a version below 3.3, a shader that does not compile).
+[[nodiscard]] std::unique_ptr<RenderBackend> MakeGlRenderBackend(std::string& error);
+
+}  // namespace skewer

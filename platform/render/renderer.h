@@ -1,0 +1,102 @@
+#pragma once
+// Renderer: the drawing service. In step 12 of every frame it draws the live mesh renderers and
+// skinned parts from Camera::main() under DirectionalLight::main() (with its shadow map), then
+// the billboards and the 2D pass submitted for this frame, through its back end.
+//
+// Use (the application):
+//   Renderer renderer(MakeGlRenderBackend(error));   // or MakeNullRenderBackend()
+//   engine.AddService(renderer);
+// Use (particles, UI), any time before the frame's draw or from beforeDraw:
+//   if (Renderer* r = Renderer::Current()) r->SubmitBillboards(quads);
+//   if (Renderer* r = Renderer::Current()) r->screen().AddText(...);
+//
+// Renderers with the same mesh and material are drawn as one instanced batch; objects whose
+// bounds lie outside the view are skipped. The viewport is the screen's size (Screen::width,
+// Screen::height), read every frame, so a window resize takes effect on the next frame.
+
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "platform/core/callback_list.h"
+#include "platform/core/frame_service.h"
+#include "platform/render/frame_data.h"
+#include "platform/render/image.h"
+#include "platform/render/render_backend.h"
+#include "platform/render/screen_draw_list.h"
+
+namespace skewer {
+
+/// What the last frame drew.
+struct RenderStats {
+    int drawCalls = 0;
+    int batches = 0;    ///< opaque and transparent mesh batches
+    int instances = 0;  ///< meshes drawn in the view
+    int culled = 0;     ///< meshes skipped as outside the view
+};
+
+class Renderer final : public FrameService {
+  public:
+    /// Draws through `backend` (none: the null back end) and makes it the active one.
+    explicit Renderer(std::unique_ptr<RenderBackend> backend);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Returns the newest live renderer, or nullptr.
+    [[nodiscard]] static Renderer* Current();
+
+    [[nodiscard]] RenderBackend& backend() const { return *backend_; }
+    /// Returns what the last frame drew.
+    [[nodiscard]] const RenderStats& stats() const { return stats_; }
+    /// Returns the draw calls of the last frame.
+    [[nodiscard]] int drawCalls() const { return stats_.drawCalls; }
+
+    /// Adds camera-facing quads (particles) to this frame; one draw call per call.
+    void SubmitBillboards(std::span<const Billboard> quads, bool round = true);
+    /// Returns this frame's 2D pass (cleared after each draw).
+    [[nodiscard]] ScreenDrawList& screen() { return screen_; }
+    /// Runs at the start of each draw: the last moment to submit for this frame.
+    CallbackList<> beforeDraw;
+
+    /// Draws the frame (engine step 12).
+    void Draw() override;
+    /// Returns the pixels of the last frame drawn (before it is presented).
+    [[nodiscard]] Image ReadFrame() const;
+
+  private:
+    // One mesh to draw this frame; its world matrix is worlds_[world].
+    struct Item {
+        uint64_t key;  // material and mesh: equal keys batch together
+        const Mesh* mesh;
+        const Material* material;
+        uint32_t world;
+        float distance;  // from the camera, for transparent ordering
+        Vec3 centre;     // of the bounding sphere, world units
+        float radius;
+    };
+    void Collect(const FrameData& view);
+    void BuildShadowPass(FrameData& frame);
+    void BuildBatches(const std::vector<Item>& items, std::vector<MeshBatch>& out);
+    void AddItem(const Mesh* mesh, const Material* material, const Mat4& world, bool casts,
+                 const FrameData& view);
+    const Bounds& BoundsOf(const Mesh* mesh);
+
+    std::unique_ptr<RenderBackend> backend_;
+    RenderStats stats_;
+    Material defaultMaterial_;
+    ScreenDrawList screen_;
+
+    // Reused every frame.
+    std::vector<Item> opaque_, transparent_, casters_;
+    std::vector<Mat4> worlds_;
+    std::vector<Mat4> instances_;
+    std::vector<MeshBatch> shadowBatches_, opaqueBatches_, transparentBatches_;
+    std::vector<Billboard> billboards_;
+    std::vector<BillboardList> billboardLists_;
+    std::vector<std::pair<const Mesh*, Bounds>> bounds_;  // this frame's mesh bounds
+    Vec4 frustum_[6];
+};
+
+}  // namespace skewer

@@ -1,0 +1,26 @@
+#pragma once
+// The bilinear resampler: resizes a readable Texture2D in place.
+//
+// Use: ResizeBilinear(mask, 512, 512);   // mask is now 512 × 512
+//
+// Each output pixel samples the source at the same relative position of pixel centres,
+// (x + 0.5) × sourceWidth / width − 0.5, blending the four nearest source pixels; edges clamp.
+
+#include <span>
+#include <vector>
+
+#include "platform/render/texture.h"
+
+namespace skewer {
+
+/// Returns a bilinear resample of `pixels` (sourceWidth × sourceHeight, rows from the bottom)
+/// at width × height.
+[[nodiscard]] std::vector<Color32> ResampleBilinear(std::span<const Color32> pixels,
+                                                    int sourceWidth, int sourceHeight, int width,
+                                                    int height);
+
+/// Replaces the texture's pixels by their bilinear resample at width × height (the texture
+/// changes size) and uploads them; false, with an error line, when it is not readable.
+bool ResizeBilinear(Texture2D& texture, int width, int height);
+
+}  // namespace skewer

@@ -1,0 +1,68 @@
+#pragma once
+// Window: the game's desktop window with its OpenGL 3.3 core context (SDL2), and the pump of
+// its events: quit requests, size changes (which set Screen's size) and the mouse and touch
+// events that SdlPointerSource turns into the primary pointer.
+//
+// Use (see also RunWindowLoop in window_loop.h):
+//   std::string error;
+//   std::unique_ptr<Window> window = Window::Open({.title = "Skewer"}, error);
+//   if (!window) { Log::Error(error); ... run headless ... }
+//   input.SetSource(std::make_unique<SdlPointerSource>(*window));
+//   while (!window->PumpEvents()) { engine.Frame(); window->Present(); }
+//
+// With `offscreen` (or SDL_VIDEODRIVER=offscreen in the environment) SDL gives the same OpenGL
+// context through EGL with no display at all: for tests, screenshots and servers. Objects that
+// hold GL resources (the GL render back end) must be destroyed before the window.
+
+#include <memory>
+#include <string>
+
+namespace skewer {
+
+class PointerTracker;
+
+struct WindowOptions {
+    std::string title = "Skewer";
+    int width = 540;  ///< window size in screen points (portrait by default)
+    int height = 960;
+    bool resizable = true;
+    bool offscreen = false;  ///< no display: SDL's offscreen video driver
+    bool vsync = true;       ///< wait for the display between frames (where supported)
+};
+
+class Window {
+  public:
+    /// Opens the window and makes its OpenGL 3.3 core context current; nullptr with `error`
+    /// saying what failed (no display, no OpenGL 3.3) and what to try.
+    [[nodiscard]] static std::unique_ptr<Window> Open(const WindowOptions& options,
+                                                      std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Handles every pending event; returns true once the user has asked to quit (the close
+    /// button, Escape), and from then on.
+    [[nodiscard]] bool PumpEvents();
+    [[nodiscard]] bool quitRequested() const;
+    /// Shows the frame drawn since the last call.
+    void Present();
+
+    /// Returns the size of the drawing area in pixels.
+    [[nodiscard]] int width() const;
+    [[nodiscard]] int height() const;
+    /// Asks for a new size in screen points; the change arrives through PumpEvents.
+    void RequestSize(int width, int height);
+    /// Returns the name of the SDL video driver in use ("x11", "wayland", "offscreen").
+    [[nodiscard]] std::string videoDriver() const;
+
+    /// Returns the pointer events of this window; for SdlPointerSource.
+    [[nodiscard]] const std::shared_ptr<PointerTracker>& pointer() const;
+
+    struct Impl;  ///< the SDL side, made by Open
+    explicit Window(std::unique_ptr<Impl> impl);
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace skewer

@@ -1,0 +1,43 @@
+// PNG files: rows written top first, read back with the image loader.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <stb_image.h>
+
+#include "platform/render/png_writer.h"
+
+namespace skewer {
+namespace {
+
+TEST(PngWriterTest, WritesTopRowFirstAndAllChannels) {
+    const auto path = std::filesystem::temp_directory_path() / "skewer_png_writer_test.png";
+    // 2 × 2, rows from the bottom: red, green below; blue, half-transparent white above.
+    const Image image{
+        2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 128}}};
+    ASSERT_EQ(WritePng(path, image), "");
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 2);
+    // The file's first row is the image's top row.
+    EXPECT_EQ(px[0], 0);
+    EXPECT_EQ(px[2], 255);
+    EXPECT_EQ(px[7], 128);
+    EXPECT_EQ(px[8], 255);   // bottom left: red
+    EXPECT_EQ(px[13], 255);  // bottom right: green
+    stbi_image_free(px);
+    std::filesystem::remove(path);
+}
+
+TEST(PngWriterTest, FailuresNameTheFile) {
+    const Image image{1, 1, {{1, 2, 3, 4}}};
+    const std::string error = WritePng("/nonexistent-folder/shot.png", image);
+    EXPECT_EQ(error.rfind("Cannot write /nonexistent-folder/shot.png: ", 0), 0u) << error;
+    EXPECT_EQ(WritePng("/tmp/empty.png", Image{}),
+              "Cannot write /tmp/empty.png: the image has no pixels");
+}
+
+}  // namespace
+}  // namespace skewer

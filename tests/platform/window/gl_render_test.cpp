@@ -1,0 +1,231 @@
+// The OpenGL back end in an offscreen window: what it draws (a lit box, its shadow, particles,
+// the 2D pass), its GPU copies and read-backs, its draw calls, and the PNG of a frame.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <stb_image.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/screen.h"
+#include "platform/render/camera.h"
+#include "platform/render/directional_light.h"
+#include "platform/render/graphics.h"
+#include "platform/render/mesh_builders.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/png_writer.h"
+#include "platform/window/window.h"
+#include "platform/window/window_loop.h"
+
+namespace skewer {
+namespace {
+
+int Brightness(Color32 c) {
+    return c.r + c.g + c.b;
+}
+
+class GlRenderTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        window_ = Window::Open({.title = "gl test", .offscreen = true, .vsync = false}, error);
+        if (!window_) skipReason_ = "No offscreen OpenGL window here: " + error;
+    }
+    static void TearDownTestSuite() { window_.reset(); }
+
+    void SetUp() override {
+        if (!window_) GTEST_SKIP() << skipReason_;
+        Screen::SetSize(window_->width(), window_->height());
+        std::string error;
+        renderer = MakeRenderer(window_.get(), error);
+        ASSERT_NE(renderer, nullptr) << error;
+        ASSERT_EQ(renderer->backend().name(), "opengl");
+        engine.AddService(*renderer);
+
+        SceneObject& cam = CreateObject("Camera");
+        cam.transform().SetPosition({0, 3, -6});
+        cam.transform().LookAt({0, 0, 0});
+        camera = &cam.AddComponent<Camera>();
+        camera->clearColor = {0.2f, 0.4f, 0.6f, 1};
+        red.color = {0.9f, 0.1f, 0.1f, 1};
+        grey.color = {0.8f, 0.8f, 0.8f, 1};
+    }
+    void TearDown() override {
+        // The renderer's GL objects go before the next test's renderer is made.
+        if (renderer) engine.RemoveService(*renderer);
+        renderer.reset();
+    }
+
+    MeshRenderer& Add(Mesh& mesh, Material& material, Vec3 position) {
+        SceneObject& o = CreateObject("Thing");
+        o.transform().SetPosition(position);
+        auto& r = o.AddComponent<MeshRenderer>();
+        r.mesh = mesh;
+        r.SetMaterial(material);
+        return r;
+    }
+    Color32 PixelAt(const Image& frame, Vec3 world) const {
+        const Vec3 p = camera->WorldToScreenPoint(world);
+        return frame.at(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+
+    static inline std::unique_ptr<Window> window_;
+    static inline std::string skipReason_;
+
+    Engine engine{{.fixedFrameTime = 0.02f}};
+    std::unique_ptr<Renderer> renderer;
+    Camera* camera = nullptr;
+    std::unique_ptr<Mesh> box = MakeBox();
+    std::unique_ptr<Mesh> ground = MakePlane(20, 20);
+    Material red, grey;
+};
+
+TEST_F(GlRenderTest, DrawsALitBoxOverTheClearColourAndWritesAPng) {
+    Add(*box, red, {0, 0, 0});
+    CreateObject("Sun").AddComponent<DirectionalLight>().SetDirection({-0.3f, -1, 0.5f});
+    engine.Frame();
+    const Image frame = renderer->ReadFrame();
+    ASSERT_EQ(frame.width, 540);
+    ASSERT_EQ(frame.height, 960);
+
+    const Color32 clear = ToColor32(camera->clearColor);
+    EXPECT_EQ(frame.at(2, 2), clear);
+    const Color32 centre = PixelAt(frame, {0, 0.4f, 0});  // the lit top of the box
+    EXPECT_GT(centre.r, 100);
+    EXPECT_LT(centre.g, 60);
+    EXPECT_LT(centre.b, 60);
+    size_t drawn = 0;
+    for (Color32 c : frame.pixels) drawn += c == clear ? 0 : 1;
+    EXPECT_GT(drawn, 1000u);
+
+    const auto path = std::filesystem::temp_directory_path() / "skewer_gl_render_test.png";
+    ASSERT_EQ(WritePng(path, frame), "");
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    EXPECT_EQ(px[0], clear.r);  // top-left
+    stbi_image_free(px);
+    std::filesystem::remove(path);
+}
+
+TEST_F(GlRenderTest, FacesTowardsTheLightAreBrighterThanFacesAway) {
+    Add(*box, grey, {0, 0, 0});
+    camera->transform().SetPosition({-3, 3, -4});
+    camera->transform().LookAt({0, 0, 0});
+    auto& sun = CreateObject("Sun").AddComponent<DirectionalLight>();
+    sun.SetDirection({0, -1, 0});
+    engine.Frame();
+    const Image frame = renderer->ReadFrame();
+    const Color32 top = PixelAt(frame, {0, 0.5f, 0});
+    const Color32 side = PixelAt(frame, {-0.5f, 0, 0});  // lit only by the ambient
+    EXPECT_GT(Brightness(top), Brightness(side) + 60);
+}
+
+TEST_F(GlRenderTest, CastersDarkenTheGroundUnderTheLight) {
+    Add(*ground, grey, {0, 0, 0}).castShadows = false;
+    Add(*box, red, {0, 2, 0});
+    auto& sun = CreateObject("Sun").AddComponent<DirectionalLight>();
+    sun.SetDirection({1, -1, 0});  // the shadow falls 2 m along +x
+    camera->transform().SetPosition({0, 6, -8});
+    camera->transform().LookAt({0, 0, 0});
+    engine.Frame();
+    Image frame = renderer->ReadFrame();
+    const Color32 shaded = PixelAt(frame, {2, 0, 0});
+    const Color32 open = PixelAt(frame, {-2, 0, 0});
+    EXPECT_LT(Brightness(shaded) + 60, Brightness(open));
+
+    sun.shadows = false;
+    engine.Frame();
+    frame = renderer->ReadFrame();
+    EXPECT_NEAR(Brightness(PixelAt(frame, {2, 0, 0})), Brightness(PixelAt(frame, {-2, 0, 0})), 6);
+}
+
+TEST_F(GlRenderTest, DrawCallsAreTheBatchesOfEveryPass) {
+    Material blue;
+    blue.color = {0, 0, 1, 1};
+    for (int i = 0; i < 50; ++i)
+        Add(*box, red, {static_cast<float>(i % 5) - 2, 0, static_cast<float>(i / 5)});
+    Add(*box, blue, {0, 1, 0});
+    CreateObject("Sun").AddComponent<DirectionalLight>().shadowDistance = 100;
+    const Billboard sparks[2] = {{{0, 2, 0}, 0.3f, {1, 1, 0, 1}}, {{1, 2, 0}, 0.3f, {1, 1, 0, 1}}};
+    renderer->SubmitBillboards(sparks);
+    renderer->screen().AddText("LEVEL 1", {20, 900}, 32, {1, 1, 1, 1});
+    engine.Frame();
+    // Shadow map: one box batch. View: red and blue boxes. Particles: one. Screen: one.
+    EXPECT_EQ(renderer->drawCalls(), 5);
+}
+
+TEST_F(GlRenderTest, ScreenQuadsTextAndParticlesLandWhereAsked) {
+    camera->clearColor = {0, 0, 0, 1};
+    renderer->screen().AddQuad({0, 0, 540, 40}, {0, 1, 0, 1});  // a strip along the bottom
+    renderer->screen().AddText("88", {100, 400, 200, 200}, 120, {1, 1, 1, 1}, TextAlign::Center);
+    const Billboard spark{{0, 1, 0}, 0.5f, {1, 0, 0, 1}};
+    renderer->SubmitBillboards({&spark, 1});
+    engine.Frame();
+    const Image frame = renderer->ReadFrame();
+    EXPECT_EQ(frame.at(270, 10), (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(frame.at(270, 60), (Color32{0, 0, 0, 255}));
+    size_t lit = 0;
+    for (int y = 400; y < 600; ++y)
+        for (int x = 100; x < 300; ++x) lit += frame.at(x, y).r > 128 ? 1 : 0;
+    EXPECT_GT(lit, 500u);  // the letters' strokes
+    const Color32 particle = PixelAt(frame, {0, 1, 0});
+    EXPECT_GT(particle.r, 200);
+    EXPECT_LT(particle.g, 30);
+}
+
+TEST_F(GlRenderTest, GpuCopyOfAnUnreadableTextureReadsBackExactly) {
+    Texture2D tex(8, 4);
+    std::vector<Color32> px;
+    for (int i = 0; i < 32; ++i)
+        px.push_back({static_cast<uint8_t>(i * 8), static_cast<uint8_t>(255 - i), 9, 255});
+    ASSERT_TRUE(tex.SetPixels32(px));
+    tex.Apply(true);
+
+    RenderTexture& tmp = RenderTexture::GetTemporary(8, 4);
+    Graphics::Blit(tex, tmp);
+    RenderTexture* previous = RenderTexture::active();
+    RenderTexture::SetActive(&tmp);
+    Texture2D copy(8, 4);
+    copy.ReadPixels({0, 0, 8, 4}, 0, 0);
+    RenderTexture::SetActive(previous);
+    RenderTexture::ReleaseTemporary(tmp);
+    EXPECT_EQ(copy.GetPixels32(), px);
+}
+
+TEST_F(GlRenderTest, ReadPixelsFromTheScreenIsTheDrawnFrame) {
+    camera->clearColor = {1, 0, 0, 1};
+    engine.Frame();
+    Texture2D grab(4, 4);
+    grab.ReadPixels({10, 10, 4, 4}, 0, 0);
+    EXPECT_EQ(grab.GetPixel(3, 3), (Color32{255, 0, 0, 255}));
+}
+
+TEST_F(GlRenderTest, ResizeChangesTheViewportOfTheNextFrame) {
+    window_->RequestSize(300, 200);
+    ASSERT_FALSE(window_->PumpEvents());
+    engine.Frame();
+    const Image frame = renderer->ReadFrame();
+    EXPECT_EQ(frame.width, 300);
+    EXPECT_EQ(frame.height, 200);
+    window_->RequestSize(540, 960);
+    ASSERT_FALSE(window_->PumpEvents());
+}
+
+TEST_F(GlRenderTest, WindowLoopWritesTheLastFrame) {
+    Add(*box, red, {0, 0, 0});
+    const auto path = std::filesystem::temp_directory_path() / "skewer_window_loop_test.png";
+    EXPECT_EQ(RunWindowLoop(engine, *window_, *renderer, {.maxFrames = 3, .screenshot = path}), 0);
+    EXPECT_EQ(Time::frameCount(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::filesystem::remove(path);
+    EXPECT_EQ(RunWindowLoop(engine, *window_, *renderer,
+                            {.maxFrames = 1, .screenshot = "/nonexistent-folder/x.png"}),
+              1);
+}
+
+}  // namespace
+}  // namespace skewer
