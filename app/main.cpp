@@ -1,43 +1,84 @@
 // skewer: the game's executable. Parses the command line, sets up the data folder, the logs
-// and the engine services, then runs. Until the game scenes are assembled it runs a small
-// built-in scene headless for a few frames and reports what happened.
-#include <cstdio>
+// and the engine services, opens the window (or runs headless) and plays. Until the game
+// scenes are assembled it shows the test arena.
+#include <fmt/format.h>
+
 #include <fstream>
 #include <iostream>
 #include <memory>
 
-#include <fmt/format.h>
-
+#include "app/arena_scene.h"
 #include "app/command_line.h"
+#include "app/engine_services.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/input/input.h"
+#include "platform/core/screen.h"
+#include "platform/render/render_assets.h"
 #include "platform/services/analytics_service.h"
 #include "platform/services/desktop/desktop_analytics.h"
+#include "platform/services/desktop/desktop_phone_bridge.h"
+#include "platform/services/desktop/desktop_social_sdk.h"
+#include "platform/services/desktop/desktop_vibration_plugin.h"
+#include "platform/services/phone_bridge.h"
+#include "platform/services/social_sdk.h"
 #include "platform/store/prefs_store.h"
-#include "platform/tween/tweener.h"
+#include "platform/window/sdl_pointer_source.h"
+#include "platform/window/window_loop.h"
 
 namespace skewer {
 namespace {
 
-// Turns at a steady rate; the built-in scene's only behaviour.
-class Spinner : public ComponentOf<Spinner> {
+constexpr float kHeadlessFrameTime = 1.0f / 60;  // seconds
+constexpr int kHeadlessFrames = 600;             // 10 s of game time when no limit is given
+constexpr int kReportEvery = 120;                // frames between progress lines when headless
+
+/// Appends every log message as one line to log.txt in the data folder.
+class LogFile {
   public:
-    float degreesPerSecond = 90;
-    void OnUpdate() override {
-        const Quat step = glm::angleAxis(glm::radians(degreesPerSecond * Time::deltaTime()), kUp);
-        transform().SetLocalRotation(step * transform().localRotation());
+    explicit LogFile(const std::filesystem::path& path) : out_(path, std::ios::app) {
+        if (!out_) Log::Error(fmt::format("Cannot write the log file {}", path.string()));
+        token_ = Log::AddSink([this](LogLevel, std::string_view message) {
+            if (out_) out_ << message << '\n' << std::flush;
+        });
     }
+    ~LogFile() { Log::RemoveSink(token_); }
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+  private:
+    std::ofstream out_;
+    int token_;
 };
 
-void BuildDemoScene(int& bounces) {
-    SceneObject& platform = CreateObject("Platform");
-    platform.transform().SetLocalScale({4, 0.2f, 20});
-    SceneObject& hero = CreateObject("Hero");
-    hero.AddComponent<Spinner>();
-    Tweener::Move(hero, {0, 1, 0}, 0.5f).SetEase(TweenEase::InOutSine).SetLoopPingPong();
-    Tweener::DelayedCall(&hero, 1.0f, [&bounces] { ++bounces; });
+/// Installs the desktop back ends of the outside services for the run, and removes them after.
+struct DesktopServices {
+    explicit DesktopServices(const std::filesystem::path& dataDir) {
+        PrefsStore::Install(std::make_unique<PrefsStore>(dataDir));
+        AnalyticsService::Install(
+            std::make_unique<DesktopAnalytics>(DesktopAnalyticsSettings{.dataFolder = dataDir}));
+        SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
+        auto bridge = std::make_unique<DesktopPhoneBridge>();
+        RegisterDesktopVibrationPlugin(*bridge);
+        PhoneBridge::Install(std::move(bridge));
+    }
+    ~DesktopServices() {
+        PhoneBridge::Install(nullptr);
+        SocialSdk::Install(nullptr);
+        AnalyticsService::Install(nullptr);
+        PrefsStore::Install(nullptr);
+    }
+    DesktopServices(const DesktopServices&) = delete;
+    DesktopServices& operator=(const DesktopServices&) = delete;
+};
+
+void ReportHeadless(Engine& engine, const EngineServices& services) {
+    Log::Debug(
+        fmt::format("Frame {}: {:.1f} s of game time, {} bodies in the world, {} particle "
+                    "systems, {} draw calls",
+                    Time::frameCount(), Time::time(), services.physics.bodyCount(),
+                    services.particles.systemCount(), services.renderer->drawCalls()));
+    (void)engine;
 }
 
 int Run(const app::Options& options) {
@@ -46,43 +87,55 @@ int Run(const app::Options& options) {
     std::filesystem::create_directories(dataDir, ec);
     Application::SetDataFolder(dataDir);
     Application::SetDevelopmentRun(options.dev);
+    LogFile logFile(dataDir / "log.txt");
+    DesktopServices desktop(dataDir);
+    Screen::SetSize(options.width, options.height);
 
-    std::ofstream logFile(dataDir / "log.txt", std::ios::app);
-    const int logSink = Log::AddSink([&logFile](LogLevel, std::string_view message) {
-        if (logFile) logFile << message << '\n' << std::flush;
-    });
-    if (!logFile)
-        Log::Error(fmt::format("Cannot write the log file {}", (dataDir / "log.txt").string()));
+    // A window when asked for one (or offscreen for a headless screenshot); a headless run
+    // without a screenshot needs no OpenGL at all.
+    std::unique_ptr<Window> window;
+    bool headless = options.headless;
+    if (!headless || !options.screenshot.empty()) {
+        std::string error;
+        window = Window::Open(
+            {.width = options.width, .height = options.height, .offscreen = headless}, error);
+        if (!window && headless) {
+            Log::Error("Cannot draw the screenshot: " + error);
+            return 1;
+        }
+        if (!window) {
+            Log::Debug("No window could be opened (" + error + "); running headless");
+            headless = true;
+        }
+    }
 
-    PrefsStore::Install(std::make_unique<PrefsStore>(dataDir));
-    AnalyticsService::Install(
-        std::make_unique<DesktopAnalytics>(DesktopAnalyticsSettings{.dataFolder = dataDir}));
+    RenderAssets assets;
+    EngineServices services({.sound = !headless}, window.get());
+    if (!services.ok()) {
+        Log::Error("Cannot draw: " + services.error());
+        return 1;
+    }
+    Engine engine({.seed = options.seed, .fixedFrameTime = headless ? kHeadlessFrameTime : 0});
+    services.Register(engine);
+    if (window) services.input.SetSource(std::make_unique<SdlPointerSource>(*window));
 
-    if (!options.headless) Log::Debug("No window back end is built yet; running headless");
-    if (!options.screenshot.empty())
-        Log::Error("--screenshot needs the window back end, which is not built yet");
-
-    Engine engine({.seed = options.seed, .fixedFrameTime = 1.0f / 60});
-    Tweener tweens;
-    Input input(std::make_unique<ScriptedPointer>());
-    engine.AddService(input);
-    engine.AddService(tweens);
-    int bounces = 0;
-    engine.scenes().Register(0, "Demo", [&bounces] { BuildDemoScene(bounces); });
+    RegisterArenaScene(assets);
     engine.scenes().Load(0);
 
-    const int frames = options.maxFrames >= 0 ? options.maxFrames : 120;
-    engine.RunFrames(frames);
-    const SceneObject* hero = engine.Find("Hero");
-    const Vec3 p = hero ? hero->transform().position() : Vec3(0);
-    Log::Debug(fmt::format(
-        "Ran {} frames ({:.2f} s of game time) of the built-in scene: {} objects, "
-        "{} tweens running, hero at ({:.2f}, {:.2f}, {:.2f}), {} delayed call(s) fired",
-        frames, Time::time(), engine.rootCount(), tweens.count(), p.x, p.y, p.z, bounces));
-    Log::RemoveSink(logSink);
-    PrefsStore::Install(nullptr);
-    AnalyticsService::Install(nullptr);
-    return 0;
+    int status = 0;
+    if (window) {
+        status = RunWindowLoop(engine, *window, *services.renderer,
+                               {.maxFrames = options.maxFrames, .screenshot = options.screenshot});
+    } else {
+        const int frames = options.maxFrames >= 0 ? options.maxFrames : kHeadlessFrames;
+        for (int i = 1; i <= frames; ++i) {
+            engine.Frame();
+            if (i % kReportEvery == 0 || i == frames) ReportHeadless(engine, services);
+        }
+    }
+    Log::Debug(
+        fmt::format("Ran {} frames, {:.1f} s of game time", Time::frameCount(), Time::time()));
+    return status;
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "content/camera_rig.h"
 
-#include "platform/render/camera.h"
 #include "input_camera/camera_controller.h"
 #include "input_camera/camera_shake.h"
 #include "input_camera/parallax_movement.h"
 #include "platform/core/engine.h"
 #include "platform/core/resources.h"
+#include "platform/render/camera.h"
 
 namespace skewer::content {
 namespace {

@@ -1,6 +1,7 @@
 #include "input_camera/rotator.h"
 
 #include "platform/core/random.h"
+#include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 
@@ -25,6 +26,17 @@ void Rotator::OnStart() {
 void Rotator::OnUpdate() {
     if (rigidBodyRotation) return;
     TurnLocal(transform(), rotation * Time::deltaTime());
+}
+
+}  // namespace skewer
+
+namespace skewer {
+
+void Rotator::OnFixedUpdate() {
+    if (!rigidBodyRotation) return;
+    if (!rb) rb = object().GetComponentInChildren<Rigidbody>(/*includeInactive=*/true);
+    if (Rigidbody* body = rb.get())
+        body->MoveRotation(body->rotation() * EulerDegrees(rotation * Time::fixedDeltaTime()));
 }
 
 }  // namespace skewer

@@ -2,12 +2,14 @@
 // Rotator: spins its object at constant angular speeds about its own axes, optionally from a
 // random starting angle on each spinning axis.
 //
-// Rigid-body mode (`rigidBodyRotation`) hands the turn to the physics step instead; until the
-// physics layer provides rigid bodies it leaves the object alone (the per-frame turn never runs
-// in that mode).
+// Rigid-body mode (`rigidBodyRotation`) turns the first rigid body on the object or below it in
+// each physics step instead (through its move-rotation request); without any body it does nothing
+// and looks again on the next step.
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/physics/rigidbody.h"
 
 namespace skewer {
 
@@ -19,6 +21,10 @@ class Rotator : public ComponentOf<Rotator> {
 
     void OnStart() override;
     void OnUpdate() override;
+    void OnFixedUpdate() override;
+
+  private:
+    Ref<Rigidbody> rb;  // found on first need, then reused
 };
 
 }  // namespace skewer

@@ -7,10 +7,9 @@
 
 #include "platform/core/frame_service.h"
 #include "platform/core/object.h"
+#include "platform/particles/particle_system.h"
 
 namespace skewer {
-
-class ParticleSystem;
 
 class ParticleWorld final : public FrameService {
   public:
@@ -25,9 +24,12 @@ class ParticleWorld final : public FrameService {
     void Add(ParticleSystem& system);
     void Remove(ParticleSystem& system);
     [[nodiscard]] size_t systemCount() const { return systems_.size(); }
-    /// Calls `f` for every live system, in the order they became live.
+    /// Calls `f(ParticleSystem&)` for every live system, in the order they became live.
     template <class F>
-    void ForEach(F&& f) const;
+    void ForEach(F&& f) const {
+        for (ObjectId id : systems_)
+            if (Object* o = ResolveObject(id)) f(*static_cast<ParticleSystem*>(o));
+    }
 
     void Animate(float deltaTime) override;
 

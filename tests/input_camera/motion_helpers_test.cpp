@@ -2,6 +2,7 @@
 #include "input_camera/parallax_movement.h"
 #include "input_camera/rotator.h"
 #include "input_camera/update_pos.h"
+#include "platform/physics/physics_world.h"
 #include "pointer_fixture.h"
 
 namespace skewer {
@@ -115,6 +116,24 @@ TEST_F(MotionHelpersTest, RotatorTurnsAboutItsOwnAxes) {
     const Quat held = o.transform().rotation();
     engine.RunFrames(10);
     EXPECT_EQ(o.transform().rotation(), held);
+}
+
+TEST(RotatorPhysicsTest, RigidBodyModeTurnsTheFirstBodyBelowThroughThePhysicsStep) {
+    PhysicsWorld physics;
+    Engine engine({.fixedFrameTime = 0.02f});
+    engine.AddService(physics);
+    SceneObject& o = CreateObject("spinner");
+    SceneObject& wheel = CreateObject("wheel", &o);
+    auto& body = wheel.AddComponent<Rigidbody>();
+    body.SetKinematic(true);
+    auto& r = o.AddComponent<Rotator>();
+    r.rotation = {0, 90, 0};
+    r.rigidBodyRotation = true;
+    engine.RunFrames(50);  // one second of 0.02 s steps; each request lands at the next step
+    const Vec3 f = wheel.transform().forward();
+    EXPECT_NEAR(glm::degrees(std::atan2(f.x, f.z)), 90, 1.8 + 1e-3) << "within one step";
+    EXPECT_NEAR(wheel.transform().up().y, 1, 1e-5);
+    EXPECT_EQ(o.transform().rotation(), Quat(1, 0, 0, 0)) << "the rotator's own object stays";
 }
 
 TEST_F(MotionHelpersTest, RandomStartOnlyOnSpinningAxes) {

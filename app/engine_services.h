@@ -1,0 +1,64 @@
+#pragma once
+// Every engine service a run of the game needs, made and registered with the engine in frame
+// order: input, physics, particles, tweens, animators, sound, outside SDK polling, drawing.
+// Tests and the executable make one of these instead of wiring the services by hand.
+//
+// Use:
+//   EngineServices services({.headless = true});
+//   Engine engine({.seed = 1, .fixedFrameTime = 1 / 60.f});
+//   services.Register(engine);
+
+#include <memory>
+#include <string>
+
+#include "app/particle_drawer.h"
+#include "platform/anim/animator_system.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/particles/particle_world.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/renderer.h"
+#include "platform/tween/tweener.h"
+#include "platform/window/window.h"
+
+namespace skewer {
+
+/// Polls the social SDK once per frame so that its callbacks land on the main thread.
+class SocialSdkPoller final : public FrameService {
+  public:
+    void PollExternal() override;
+};
+
+struct ServiceOptions {
+    bool sound = false;  ///< open the sound device (falls back to silence)
+};
+
+class EngineServices {
+  public:
+    /// Makes the services; `window` null draws with the null back end. Check ok() after.
+    EngineServices(const ServiceOptions& options, Window* window);
+    ~EngineServices();
+
+    /// False when drawing could not be set up; error() says why.
+    [[nodiscard]] bool ok() const { return renderer != nullptr; }
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+    /// Adds every service to `engine` in frame order.
+    void Register(Engine& engine);
+
+    Input input;
+    PhysicsWorld physics;
+    ParticleWorld particles;
+    Tweener tweens;
+    AnimatorSystem animators;
+    AudioSystem audio;
+    SocialSdkPoller social;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<ParticleDrawer> particleDrawer;
+
+  private:
+    std::string error_;
+};
+
+}  // namespace skewer

@@ -1,0 +1,271 @@
+#pragma once
+// PhysicsWorld::Backend: the Bullet side of a physics world. It owns the Bullet world and one
+// entry per body, collider and joint in it; components reach their entry by the slot they hold.
+// Backend-only header: include it from platform/physics .cpp files only.
+//
+// Structural changes (components entering or leaving, new shapes, kinematic or layer changes)
+// only mark entries; Flush() applies them to Bullet at the start and end of each step and before
+// queries, never while reports are being dispatched.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/physics/bullet/pose.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/raycast.h"
+
+namespace skewer {
+
+class Joint;
+class Rigidbody;
+class SceneObject;
+
+namespace bullet {
+
+/// What a Bullet collision object stands for (its user index; the slot is user index 2).
+enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
+
+struct BodyEntry {
+    Rigidbody* component = nullptr;  // null once it left the world; freed at the next flush
+    uint32_t seq = 0;
+    std::unique_ptr<btRigidBody> body;          // made at the first flush
+    std::unique_ptr<btCompoundShape> compound;  // when more than one solid collider
+    std::vector<int> solids;                    // attached solid collider slots
+    std::vector<int> children;                  // those with a shape, in shape child order
+    std::vector<int> triggers;                  // attached trigger collider slots
+    Pose comOffset;                             // centre-of-mass frame in the object's frame
+    bool inBullet = false;
+    bool added = false;      // has been in Bullet at least once
+    bool teleport = false;   // take the transform's pose at the next step (was kinematic)
+    bool shapeDirty = true;  // shape, mass and centre of mass to rebuild (then re-added)
+    bool readd = false;      // flags or filter to refresh by removing and adding again
+    bool changing = false;   // scratch of a flush: a collider of it leaves or changes
+    bool kinematic = false;  // as added to Bullet
+    int layer = 0;           // as added to Bullet
+    // Hierarchy, so that parents are handled before their children.
+    ObjectId parentObject;
+    int parentBody = -1;  // body on the parent object, or -1
+    int depth = 0;
+    // Object (not centre-of-mass) poses.
+    ScaledPose world;         // world pose as of this pass
+    Vec3 writtenPosition{0};  // local pose last written to / read from the transform
+    Quat writtenRotation{1, 0, 0, 0};
+    bool moved = false;      // pose changed in this pass: children follow
+    Pose previous, current;  // last two step poses, for interpolation
+    // Requests for the next step.
+    Vec3 force{0}, impulse{0}, deltaV{0};
+    Vec3 torque{0}, angularImpulse{0}, angularAccel{0}, deltaW{0};
+    bool hasForces = false;
+    std::optional<Vec3> movePosition;
+    std::optional<Quat> moveRotation;
+    Vec3 stepVelocity{0};  // linear velocity just before the step, m/s
+};
+
+struct ColliderEntry {
+    Collider* component = nullptr;  // null once it left the world; freed at the next flush
+    uint32_t seq = 0;
+    // Mesh data first: the shape that reads it goes before it.
+    std::vector<btScalar> vertices;  // mesh: scaled, in the collider's frame
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
+    std::unique_ptr<btCollisionShape> shape;  // null: no shape (empty mesh)
+    Vec3 center{0};                           // scaled centre offset in the object's frame
+    float volume = 0;                         // m^3, weights the centre of mass of a compound
+    bool isMesh = false;
+    std::unique_ptr<btCollisionObject> object;  // own object: static colliders and triggers
+    bool inBullet = false;                      // own object added
+    bool attached = false;                      // placed: static, on a body, or as a trigger
+    int body = -1;                              // attached body slot, -1: static
+    bool trigger = false;                       // as built
+    bool dirty = true;                          // attachment to resolve again
+    bool shapeDirty = true;                     // shape to rebuild
+    int layer = 0;                              // own object's layer as added
+    ScaledPose objectPose;                      // static: its object's world pose as placed
+};
+
+struct JointEntry {
+    Joint* component = nullptr;  // null once it left the world; freed at the next flush
+    std::unique_ptr<btTypedConstraint> constraint;
+    int bodyA = -1, bodyB = -1;  // slots joined; bodyB -1: the world
+    ObjectId connectedId;        // connectedBody when the frames were taken
+    bool hasFrames = false;
+    Pose frameA, frameB;  // in A's object frame, and in B's object frame (or the world)
+    bool dirty = true;    // to make (again) at the next step
+    bool warned = false;
+};
+
+/// One touching or overlapping pair of colliders in a step; `a` entered the world first.
+struct PairRecord {
+    uint64_t key = 0;  // (seq of a) << 32 | seq of b
+    int a = -1, b = -1;
+    uint32_t pointBegin = 0, pointCount = 0;  // in the step's point buffer
+    bool trigger = false;
+    bool merged = false;  // its points came from several manifolds (kept in a second buffer)
+};
+
+}  // namespace bullet
+
+class PhysicsWorld::Backend {
+  public:
+    explicit Backend(PhysicsWorld& owner);
+    ~Backend();
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    // --- Components entering, changing and leaving -------------------------------------
+    void AddBody(Rigidbody& body);
+    /// Takes the body out; its colliders find their body again at the next flush.
+    void RemoveBody(Rigidbody& body);
+    /// Re-adds the body at the next flush (kinematic flag or mass changed).
+    void MarkReadd(int bodySlot);
+    /// Pushes drag, gravity and axis freezes to Bullet now (when the body exists there).
+    void ApplyBodySettings(bullet::BodyEntry& e);
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    /// Rebuilds the collider's shape (`shape`) or only its attachment at the next flush.
+    void MarkColliderDirty(int colliderSlot, bool shape);
+    void AddJoint(Joint& joint);
+    void RemoveJoint(Joint& joint);
+
+    [[nodiscard]] bullet::BodyEntry& body(int slot) { return *bodies_[slot]; }
+    [[nodiscard]] const bullet::BodyEntry& body(int slot) const { return *bodies_[slot]; }
+    [[nodiscard]] const bullet::ColliderEntry& collider(int slot) const {
+        return *colliders_[slot];
+    }
+    [[nodiscard]] const bullet::JointEntry& joint(int slot) const { return *joints_[slot]; }
+    /// Returns the body component a collider entry is attached to, or nullptr.
+    [[nodiscard]] Rigidbody* AttachedBody(const bullet::ColliderEntry& c) const;
+    /// Returns the world pose of a body's object as Bullet has it (or its transform's).
+    [[nodiscard]] bullet::Pose BodyObjectPose(const bullet::BodyEntry& e) const;
+
+    // --- The world -----------------------------------------------------------------------
+    [[nodiscard]] Vec3 gravity() const { return gravity_; }
+    void SetGravity(Vec3 gravity);
+    void SetLayerCollision(int a, int b, bool collide);
+    [[nodiscard]] bool GetLayerCollision(int a, int b) const;
+    void Step(float dt);
+    void WriteInterpolated(float deltaTime, float fixedDeltaTime);
+    [[nodiscard]] bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                               RaycastHit& hit, bool hitTriggers);
+    /// Applies pending structural changes to Bullet (not while reports are dispatched).
+    void Flush();
+    [[nodiscard]] int bodyCount() const { return bodyCount_; }
+    [[nodiscard]] int colliderCount() const { return colliderCount_; }
+
+    /// Decides whether two Bullet objects may form a pair (layers, static, trigger rules).
+    [[nodiscard]] bool ShouldPair(const btCollisionObject& a, const btCollisionObject& b) const;
+
+  private:
+    struct OverlapFilter;
+    struct RayCallback;
+    enum class EventType : uint8_t { Begin, Stay, End };
+    struct Event {
+        EventType type;
+        bullet::PairRecord pair;
+    };
+    struct PointGroup {
+        uint64_t key;
+        int a, b;
+        uint32_t begin, count;
+        bool trigger;
+    };
+
+    // Structure (backend.cpp, shapes.cpp).
+    void WakeBodiesTouchingLeavers();
+    void FlushBodyRemovals();
+    void FlushColliderRemovals();
+    void ResolveColliders();
+    void RebuildBodies();
+    void Attach(int colliderSlot, int bodySlot);
+    void Detach(int colliderSlot);
+    void BuildShape(bullet::ColliderEntry& c);
+    void BuildBodyShape(int slot);
+    void AddBodyToBullet(int slot);
+    void AddOwnObject(int colliderSlot);
+    void RemoveOwnObject(bullet::ColliderEntry& c);
+    void Relink();
+    void MarkCollidersBelow(SceneObject& object);
+    [[nodiscard]] int FindBody(const SceneObject& object) const;
+    [[nodiscard]] int OwnBody(const SceneObject& object) const;
+    [[nodiscard]] bullet::Pose ColliderWorldFrame(const bullet::ColliderEntry& c) const;
+
+    // Step (step.cpp).
+    void CheckHierarchy();
+    void SyncBodies(float dt);
+    void SyncColliders();
+    void ApplyRequests(bullet::BodyEntry& e, float dt);
+    void WriteBodies();
+    void WriteTransform(bullet::BodyEntry& e, const bullet::Pose& world);
+    [[nodiscard]] bullet::ScaledPose ParentPose(const bullet::BodyEntry& e) const;
+
+    // Joints (joints.cpp).
+    void MakeJoints();
+    void UnmakeJoint(bullet::JointEntry& j);
+    void UnmakeJointsOf(int bodySlot);
+    void FlushJointRemovals();
+
+    // Reports (contacts.cpp).
+    void CollectPairs();
+    void DiffPairs();
+    void Dispatch();
+    void DispatchEvent(const Event& ev);
+    [[nodiscard]] bool Deliver(const Event& ev, bool sideA);
+    [[nodiscard]] int ColliderSlotOf(const btCollisionObject& o, int childIndex) const;
+    [[nodiscard]] bullet::ColliderEntry* LiveCollider(int slot, uint32_t seq) const;
+    [[nodiscard]] bool Awake(const bullet::ColliderEntry& c) const;
+
+    PhysicsWorld& owner_;
+    Vec3 gravity_{0, -9.81f, 0};
+    std::array<uint32_t, 32> layerMatrix_;
+    bool matrixDirty_ = false;
+
+    // Bullet; declared before the entries so that it is torn down by hand first (see ~Backend).
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<OverlapFilter> filter_;
+    btEmptyShape emptyShape_;
+
+    std::vector<std::unique_ptr<bullet::BodyEntry>> bodies_;
+    std::vector<std::unique_ptr<bullet::ColliderEntry>> colliders_;
+    std::vector<std::unique_ptr<bullet::JointEntry>> joints_;
+    std::vector<int> freeBodies_, freeColliders_, freeJoints_;
+    std::vector<int> removedBodies_, removedColliders_, removedJoints_;
+    std::vector<int> dirtyColliders_;
+    std::vector<int> order_;       // body slots, parents first (depth, then seq)
+    std::vector<int> standalone_;  // collider slots with their own Bullet object
+    // Entries and shapes that left, freed at the end of a flush (a body may use a shape until
+    // it is rebuilt).
+    std::vector<std::unique_ptr<bullet::ColliderEntry>> graveyard_;
+    std::vector<Collider*> scratchColliders_;
+    uint32_t nextSeq_ = 0;
+    int bodyCount_ = 0;
+    int colliderCount_ = 0;
+    bool structureDirty_ = false;
+    bool linksDirty_ = false;
+    bool dispatching_ = false;
+    uint64_t mutations_ = 0;  // bumped whenever a component enters or leaves
+    double leftover_ = 0;     // game seconds not yet stepped (for interpolation)
+    double steppedThisFrame_ = 0;
+
+    // Report buffers, reused every step.
+    std::vector<ContactPoint> rawPoints_;  // every point of the step, in manifold order
+    std::vector<ContactPoint> points_;     // points of pairs spread over several manifolds
+    std::vector<ContactPoint> flipped_;    // the points as the pair's second side sees them
+    std::vector<PointGroup> groups_;
+    std::vector<bullet::PairRecord> previous_, current_;
+    std::vector<Event> events_;
+    std::vector<ObjectId> targets_;
+};
+
+}  // namespace skewer

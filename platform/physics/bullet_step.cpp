@@ -1,0 +1,190 @@
+// PhysicsWorld::Backend: one physics step, and the poses passed between transforms and Bullet.
+#include <algorithm>
+
+#include "platform/core/scene_object.h"
+#include "platform/physics/bullet/backend.h"
+#include "platform/physics/rigidbody.h"
+
+namespace skewer {
+
+using namespace bullet;
+
+void PhysicsWorld::Backend::Step(float dt) {
+    Flush();
+    CheckHierarchy();
+    SyncBodies(dt);
+    SyncColliders();
+    Flush();  // shapes whose scale changed
+    MakeJoints();
+    world_->stepSimulation(dt, /*maxSubSteps=*/0);  // exactly one step of dt
+    WriteBodies();
+    CollectPairs();
+    DiffPairs();
+    Dispatch();
+    Flush();
+    steppedThisFrame_ += dt;
+}
+
+void PhysicsWorld::Backend::CheckHierarchy() {
+    for (int slot : order_) {
+        BodyEntry& e = *bodies_[slot];
+        const SceneObject& o = e.component->object();
+        const SceneObject* parent = o.parent();
+        if ((parent ? parent->id() : ObjectId{}) != e.parentObject) linksDirty_ = true;
+        if (o.layer() != e.layer) MarkReadd(slot);
+    }
+    for (int slot : standalone_) {
+        ColliderEntry& c = *colliders_[slot];
+        if (c.component->object().layer() == c.layer) continue;
+        RemoveOwnObject(c);
+        AddOwnObject(slot);
+    }
+    Flush();
+    if (linksDirty_) Relink();
+}
+
+ScaledPose PhysicsWorld::Backend::ParentPose(const BodyEntry& e) const {
+    if (e.parentBody >= 0) return bodies_[e.parentBody]->world;
+    const Transform* parent = e.component->transform().parent();
+    return parent ? WorldPose(*parent) : ScaledPose{};
+}
+
+void PhysicsWorld::Backend::SyncBodies(float dt) {
+    for (int slot : order_) {
+        BodyEntry& e = *bodies_[slot];
+        Rigidbody& rb = *e.component;
+        Transform& t = rb.transform();
+        btRigidBody& b = *e.body;
+        e.moved = false;
+        const bool moveRequested = e.movePosition || e.moveRotation;
+        if (e.kinematic) {
+            const ScaledPose parent = ParentPose(e);
+            if (moveRequested) {
+                const Pose target{e.movePosition.value_or(e.world.position),
+                                  e.moveRotation.value_or(e.world.rotation)};
+                const Pose local = LocalUnder(parent, target);
+                t.SetLocalPosition(local.position);
+                t.SetLocalRotation(local.rotation);
+            }
+            const ScaledPose w =
+                ComposeLocal(parent, t.localPosition(), t.localRotation(), t.localScale());
+            e.moved = w.position != e.world.position || w.rotation != e.world.rotation;
+            e.stepVelocity = (w.position - e.world.position) / dt;
+            e.world = w;
+            // Bullet derives the kinematic velocity from the last pose to this one.
+            b.setWorldTransform(ToBt(Compose(w.rigid(), e.comOffset)));
+        } else {
+            const Vec3 lp = t.localPosition();
+            const Quat lr = t.localRotation();
+            if (e.teleport || lp != e.writtenPosition || lr != e.writtenRotation || moveRequested) {
+                // Code moved the transform (or asked for a move): the body goes there.
+                const ScaledPose parent = ParentPose(e);
+                ScaledPose w = ComposeLocal(parent, lp, lr, t.localScale());
+                if (moveRequested) {
+                    w.position = e.movePosition.value_or(w.position);
+                    w.rotation = e.moveRotation.value_or(w.rotation);
+                    const Pose local = LocalUnder(parent, w.rigid());
+                    t.SetLocalPosition(local.position);
+                    t.SetLocalRotation(local.rotation);
+                }
+                const btTransform bt = ToBt(Compose(w.rigid(), e.comOffset));
+                b.setWorldTransform(bt);
+                b.setInterpolationWorldTransform(bt);
+                b.activate(true);
+                world_->updateSingleAabb(&b);
+                e.world = w;
+                e.writtenPosition = t.localPosition();
+                e.writtenRotation = t.localRotation();
+                e.previous = e.current = w.rigid();
+                e.moved = true;
+                e.teleport = false;
+            }
+            if (e.hasForces) ApplyRequests(e, dt);
+            e.stepVelocity = ToVec(b.getLinearVelocity());
+        }
+        e.movePosition.reset();
+        e.moveRotation.reset();
+    }
+}
+
+void PhysicsWorld::Backend::ApplyRequests(BodyEntry& e, float dt) {
+    btRigidBody& b = *e.body;
+    b.applyCentralForce(ToBt(e.force));
+    b.applyCentralImpulse(ToBt(e.impulse));
+    b.applyTorque(ToBt(e.torque));
+    b.applyTorqueImpulse(ToBt(e.angularImpulse));
+    b.setLinearVelocity(b.getLinearVelocity() + ToBt(e.deltaV) * b.getLinearFactor());
+    b.setAngularVelocity(b.getAngularVelocity() +
+                         ToBt(e.deltaW + e.angularAccel * dt) * b.getAngularFactor());
+    b.activate(true);
+    e.force = e.impulse = e.deltaV = Vec3(0);
+    e.torque = e.angularImpulse = e.angularAccel = e.deltaW = Vec3(0);
+    e.hasForces = false;
+}
+
+void PhysicsWorld::Backend::SyncColliders() {
+    for (int slot : standalone_) {
+        ColliderEntry& c = *colliders_[slot];
+        const ScaledPose op = WorldPose(c.component->transform());
+        if (op.position == c.objectPose.position && op.rotation == c.objectPose.rotation &&
+            op.scale == c.objectPose.scale)
+            continue;
+        if (op.scale != c.objectPose.scale) {  // a new size: a new shape
+            MarkColliderDirty(slot, /*shape=*/true);
+            continue;
+        }
+        c.objectPose = op;
+        c.object->setWorldTransform(ToBt(Compose(op.rigid(), {c.center, Quat(1, 0, 0, 0)})));
+        if (c.body < 0) world_->updateSingleAabb(c.object.get());  // static: not updated by Bullet
+    }
+}
+
+void PhysicsWorld::Backend::WriteTransform(BodyEntry& e, const Pose& world) {
+    Transform& t = e.component->transform();
+    const ScaledPose parent = ParentPose(e);
+    const Pose local = LocalUnder(parent, world);
+    t.SetLocalPosition(local.position);
+    t.SetLocalRotation(local.rotation);
+    e.writtenPosition = t.localPosition();
+    e.writtenRotation = t.localRotation();
+    e.world = {world.position, world.rotation, parent.scale * t.localScale()};
+    e.moved = true;
+}
+
+void PhysicsWorld::Backend::WriteBodies() {
+    for (int slot : order_) {
+        BodyEntry& e = *bodies_[slot];
+        if (e.kinematic) continue;
+        const bool parentMoved = e.parentBody >= 0 && bodies_[e.parentBody]->moved;
+        if (!e.body->isActive() && !parentMoved) {  // asleep where it was
+            e.previous = e.current;
+            continue;
+        }
+        e.previous = e.current;
+        e.current = ComposeInverse(ToPose(e.body->getWorldTransform()), e.comOffset);
+        if (e.component->interpolation() == RigidbodyInterpolation::Interpolate) continue;
+        WriteTransform(e, e.current);
+    }
+}
+
+void PhysicsWorld::Backend::WriteInterpolated(float deltaTime, float fixedDeltaTime) {
+    leftover_ = std::clamp(leftover_ + deltaTime - steppedThisFrame_, 0.0,
+                           static_cast<double>(fixedDeltaTime));
+    steppedThisFrame_ = 0;
+    const float alpha = fixedDeltaTime > 0 ? static_cast<float>(leftover_ / fixedDeltaTime) : 0;
+    bool any = false;
+    for (int slot : order_) {
+        BodyEntry& e = *bodies_[slot];
+        e.moved = false;
+        if (!e.component || e.kinematic) continue;  // left the world since the last step
+        if (e.component->interpolation() == RigidbodyInterpolation::Interpolate) {
+            any = true;
+            WriteTransform(e, {glm::mix(e.previous.position, e.current.position, alpha),
+                               glm::slerp(e.previous.rotation, e.current.rotation, alpha)});
+        } else if (any && e.parentBody >= 0 && bodies_[e.parentBody]->moved) {
+            WriteTransform(e, e.current);  // its parent was just shown elsewhere
+        }
+    }
+}
+
+}  // namespace skewer

@@ -1,0 +1,93 @@
+#pragma once
+// PhysicsWorld: the engine's rigid-body simulation (Bullet underneath). It is a frame service:
+// the engine calls StepPhysics once per physics step, after the OnFixedUpdate walk.
+//
+// Use:
+//   Engine engine({.seed = 1, .fixedFrameTime = 0.02f});
+//   PhysicsWorld physics;                 // becomes PhysicsWorld::Current()
+//   engine.AddService(physics);
+//   physics.SetLayerCollision(Layers::NameToLayer("Ragdoll"), 0, false);
+//   SceneObject& box = CreateObject("Box");
+//   box.AddComponent<BoxCollider>();
+//   box.AddComponent<Rigidbody>();        // enters the world while live
+//
+// Bodies, colliders and joints join the current world when they become live (OnEnabled) and
+// leave it when they stop being live; create the world before them. Changes to the world's
+// structure (entering, leaving, new shapes, layer or kinematic changes) take effect at the next
+// step, or at the next query (Physics::Raycast), whichever comes first.
+//
+// One physics step, in this order:
+//  1. structural changes since the last step are applied;
+//  2. kinematic bodies take the pose of their transforms; a simulated body whose transform was
+//     set by code since the last step is moved there; pending MovePosition / MoveRotation
+//     requests, forces and velocity changes are applied;
+//  3. joints added or re-connected since the last step are made;
+//  4. Bullet advances by exactly one step of `fixedDeltaTime` seconds;
+//  5. simulated bodies write their poses to their transforms (parents before children);
+//  6. contact and trigger pairs are read from Bullet's contact manifolds and compared with the
+//     previous step's: begin, stay (not for pairs where nothing is awake) and end reports are
+//     dispatched, each to every component of the collider's object and of its body's object
+//     that is still on an active object (disabled components included);
+//  7. structural changes made by the reports are applied.
+//
+// Pairs: two solid colliders touch when their surfaces are within 1 cm; a trigger pair must
+// overlap. Static-static pairs never report; kinematic-kinematic and kinematic-static pairs only
+// when one of them is a trigger. Every collider gets a number when it enters the world; pairs
+// are reported in the order of (lower number, higher number), the lower one's side first, so a
+// run is the same every time. Before each callback both colliders and the receiving object are
+// checked again: a report may destroy, add, disable or deactivate anything. A pair whose
+// collider leaves the world ends without a report.
+//
+// Interpolation: a body with RigidbodyInterpolation::Interpolate does not write its pose in
+// step 5; instead, once per frame after all physics steps (PollExternal, frame step 6), its
+// transform is set to the pose blended between its last two steps by the fraction of a step of
+// game time left over in the frame. Its transform thus trails the simulation by less than one
+// step and moves smoothly when frames and steps do not line up; Rigidbody::position() always
+// gives the pose of the last step.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/frame_service.h"
+#include "platform/core/math.h"
+
+namespace skewer {
+
+class PhysicsWorld final : public FrameService {
+  public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// Returns the newest world still alive, or nullptr.
+    [[nodiscard]] static PhysicsWorld* Current();
+
+    /// Gravity in m/s^2; (0, -9.81, 0) by default.
+    [[nodiscard]] Vec3 gravity() const;
+    void SetGravity(Vec3 gravity);
+
+    /// Sets whether objects on layers `a` and `b` (0..31) collide and report to each other;
+    /// every pair of layers does by default. Applies from the next step on.
+    void SetLayerCollision(int a, int b, bool collide);
+    /// Returns whether layers `a` and `b` collide.
+    [[nodiscard]] bool GetLayerCollision(int a, int b) const;
+
+    /// Advances the simulation by one step of `fixedDeltaTime` seconds and delivers its reports.
+    void StepPhysics(float fixedDeltaTime) override;
+    /// Writes the blended poses of interpolated bodies for this frame (see the header).
+    void PollExternal() override;
+
+    /// Number of rigid bodies, and of colliders, in the world (for tests and tools).
+    [[nodiscard]] int bodyCount() const;
+    [[nodiscard]] int colliderCount() const;
+
+    /// The Bullet side; used by the physics components only.
+    class Backend;
+    [[nodiscard]] Backend& backend() { return *backend_; }
+
+  private:
+    std::unique_ptr<Backend> backend_;
+};
+
+}  // namespace skewer

@@ -1,0 +1,221 @@
+#include "platform/physics/rigidbody.h"
+
+#include <algorithm>
+
+#include "platform/core/scene_object.h"
+#include "platform/physics/bullet/backend.h"
+
+namespace skewer {
+
+using namespace bullet;
+
+namespace {
+
+constexpr float kMinMass = 1e-6f;  // kg
+
+}  // namespace
+
+Rigidbody::~Rigidbody() {
+    // Normally it left in OnDisabled; this covers a body freed while still in the world.
+    if (slot_.world) slot_.world->backend().RemoveBody(*this);
+}
+
+void Rigidbody::OnEnabled() {
+    if (slot_.world) return;
+    if (PhysicsWorld* world = PhysicsWorld::Current()) world->backend().AddBody(*this);
+}
+
+void Rigidbody::OnDisabled() {
+    if (slot_.world) slot_.world->backend().RemoveBody(*this);
+}
+
+void Rigidbody::Changed(Change change) {
+    if (!slot_.world) return;
+    auto& backend = slot_.world->backend();
+    if (change == Change::Motion)
+        backend.ApplyBodySettings(backend.body(slot_.index));
+    else
+        backend.MarkReadd(slot_.index);
+}
+
+void Rigidbody::SetMass(float kilograms) {
+    mass_ = std::max(kilograms, kMinMass);
+    Changed(Change::Mass);
+}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+    if (kinematic == kinematic_) return;
+    kinematic_ = kinematic;
+    velocity_ = angularVelocity_ = Vec3(0);
+    Changed(Change::Kinematic);
+}
+
+void Rigidbody::SetUseGravity(bool use) {
+    useGravity_ = use;
+    Changed(Change::Motion);
+}
+
+void Rigidbody::SetInterpolation(RigidbodyInterpolation mode) {
+    interpolation_ = mode;
+}
+
+void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
+    constraints_ = constraints;
+    Changed(Change::Motion);
+}
+
+void Rigidbody::SetDrag(float drag) {
+    drag_ = std::max(drag, 0.0f);
+    Changed(Change::Motion);
+}
+
+void Rigidbody::SetAngularDrag(float drag) {
+    angularDrag_ = std::max(drag, 0.0f);
+    Changed(Change::Motion);
+}
+
+// --- Motion ----------------------------------------------------------------------------------
+
+Vec3 Rigidbody::velocity() const {
+    if (slot_.world) {
+        const BodyEntry& e = slot_.world->backend().body(slot_.index);
+        if (e.body && e.inBullet) return ToVec(e.body->getLinearVelocity());
+    }
+    return velocity_;
+}
+
+void Rigidbody::SetVelocity(Vec3 velocity) {
+    velocity_ = velocity;
+    if (!slot_.world || kinematic_) return;
+    BodyEntry& e = slot_.world->backend().body(slot_.index);
+    if (!e.body || e.kinematic) return;
+    e.body->setLinearVelocity(ToBt(velocity));
+    e.body->activate(true);
+}
+
+Vec3 Rigidbody::angularVelocity() const {
+    if (slot_.world) {
+        const BodyEntry& e = slot_.world->backend().body(slot_.index);
+        if (e.body && e.inBullet) return ToVec(e.body->getAngularVelocity());
+    }
+    return angularVelocity_;
+}
+
+void Rigidbody::SetAngularVelocity(Vec3 velocity) {
+    angularVelocity_ = velocity;
+    if (!slot_.world || kinematic_) return;
+    BodyEntry& e = slot_.world->backend().body(slot_.index);
+    if (!e.body || e.kinematic) return;
+    e.body->setAngularVelocity(ToBt(velocity));
+    e.body->activate(true);
+}
+
+void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
+    if (!slot_.world || kinematic_) return;
+    BodyEntry& e = slot_.world->backend().body(slot_.index);
+    switch (mode) {
+        case ForceMode::Force:
+            e.force += force;
+            break;
+        case ForceMode::Acceleration:
+            e.force += force * mass_;
+            break;
+        case ForceMode::Impulse:
+            e.impulse += force;
+            break;
+        case ForceMode::VelocityChange:
+            e.deltaV += force;
+            break;
+    }
+    e.hasForces = true;
+}
+
+void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
+    if (!slot_.world || kinematic_) return;
+    BodyEntry& e = slot_.world->backend().body(slot_.index);
+    switch (mode) {
+        case ForceMode::Force:
+            e.torque += torque;
+            break;
+        case ForceMode::Acceleration:
+            e.angularAccel += torque;
+            break;
+        case ForceMode::Impulse:
+            e.angularImpulse += torque;
+            break;
+        case ForceMode::VelocityChange:
+            e.deltaW += torque;
+            break;
+    }
+    e.hasForces = true;
+}
+
+void Rigidbody::AddExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier,
+                                  ForceMode mode) {
+    if (!slot_.world || kinematic_) return;
+    const Vec3 com = worldCenterOfMass();
+    const float distance = glm::length(com - centre);
+    if (radius > 0 && distance >= radius) return;
+    const float magnitude = radius > 0 ? force * (1 - distance / radius) : force;
+    Vec3 direction = com - (centre - kUp * upwardsModifier);
+    direction = glm::length(direction) > 1e-6f ? glm::normalize(direction) : kUp;
+    AddForce(direction * magnitude, mode);
+}
+
+void Rigidbody::MovePosition(Vec3 position) {
+    if (!slot_.world) {
+        transform().SetPosition(position);
+        return;
+    }
+    slot_.world->backend().body(slot_.index).movePosition = position;
+}
+
+void Rigidbody::MoveRotation(Quat rotation) {
+    if (!slot_.world) {
+        transform().SetRotation(rotation);
+        return;
+    }
+    slot_.world->backend().body(slot_.index).moveRotation = glm::normalize(rotation);
+}
+
+// --- State -----------------------------------------------------------------------------------
+
+Vec3 Rigidbody::position() const {
+    if (slot_.world) {
+        const auto& backend = slot_.world->backend();
+        const BodyEntry& e = backend.body(slot_.index);
+        if (e.body) return backend.BodyObjectPose(e).position;
+    }
+    return transform().position();
+}
+
+Quat Rigidbody::rotation() const {
+    if (slot_.world) {
+        const auto& backend = slot_.world->backend();
+        const BodyEntry& e = backend.body(slot_.index);
+        if (e.body) return backend.BodyObjectPose(e).rotation;
+    }
+    return transform().rotation();
+}
+
+Vec3 Rigidbody::worldCenterOfMass() const {
+    if (slot_.world) {
+        const BodyEntry& e = slot_.world->backend().body(slot_.index);
+        if (e.body) return ToVec(e.body->getCenterOfMassPosition());
+    }
+    return transform().position();
+}
+
+bool Rigidbody::IsSleeping() const {
+    if (!slot_.world) return false;
+    const BodyEntry& e = slot_.world->backend().body(slot_.index);
+    return e.body && e.body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void Rigidbody::WakeUp() {
+    if (!slot_.world) return;
+    BodyEntry& e = slot_.world->backend().body(slot_.index);
+    if (e.body) e.body->activate(true);
+}
+
+}  // namespace skewer
