@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/particles/collider_volume.h"
 #include "platform/particles/particle_system.h"
 #include "platform/particles/particle_world.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/sphere_collider.h"
 
 namespace skewer {
 namespace {
@@ -21,6 +25,7 @@ class ParticleTest : public testing::Test {
         ps.emission.bursts = {{.time = 0, .count = 12}};
         return ps;
     }
+    PhysicsWorld physics;
     ParticleWorld world;
     Engine engine{{.seed = 3, .fixedFrameTime = 0.1f}};
 };
@@ -89,6 +94,26 @@ TEST_F(ParticleTest, TriggerReportsOnlyParticlesThatEnterOnce) {
     auto& listener = ps.object().AddComponent<Listener>();
     engine.RunFrames(4);
     EXPECT_EQ(listener.counts, std::vector<int>{12}) << "inside afterwards is not entering";
+}
+
+TEST_F(ParticleTest, ColliderVolumesHoldTheirShapeAndNothingOnceGone) {
+    SceneObject& zone = CreateObject("zone");
+    zone.transform().SetPosition({0, 0, 5});
+    zone.transform().SetLocalScale(Vec3(2));
+    auto& sphere = zone.AddComponent<SphereCollider>();
+    sphere.SetRadius(1);  // 2 m across the world after the scale
+    sphere.SetTrigger(true);
+    SceneObject& wall = CreateObject("wall");
+    auto& box = wall.AddComponent<BoxCollider>();
+    box.SetSize({1, 4, 1});
+    const ParticleTriggerVolume inSphere = ColliderVolume(sphere);
+    const ParticleTriggerVolume inBox = ColliderVolume(box);
+    EXPECT_TRUE(inSphere.contains({0, 1.9f, 5}));
+    EXPECT_FALSE(inSphere.contains({0, 2.1f, 5}));
+    EXPECT_TRUE(inBox.contains({0.4f, 1.9f, 0}));
+    EXPECT_FALSE(inBox.contains({0.6f, 0, 0}));
+    DestroyImmediate(zone);
+    EXPECT_FALSE(inSphere.contains({0, 0, 5}));
 }
 
 TEST_F(ParticleTest, SameSeedGivesTheSameParticles) {
