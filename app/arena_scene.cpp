@@ -34,7 +34,7 @@ Material& MakeMaterial(RenderAssets& assets, const char* name, Color color) {
 class ArenaDirector : public ComponentOf<ArenaDirector> {
   public:
     std::vector<Ref<RagdollActivator>> victims;
-    float interval = 1.5f;  // seconds of game time between knock-downs
+    float interval = 0.8f;  // seconds of game time between knock-downs
 
     void OnUpdate() override {
         timer_ += Time::deltaTime();
