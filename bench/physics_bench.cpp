@@ -1,6 +1,8 @@
 // Physics costs: a ground platform and N ragdolls (11 capsule bones, 10 cone-twist joints,
 // 62 kg each), dropped from standing and left to fall, tumble and settle; every 150 steps (3 s)
-// they are put back and dropped again, outside the timed region.
+// they are put back and dropped again, outside the timed region. Within 3 s nothing falls
+// asleep, so this is the cost of bodies in motion. Counters pelvis_y_end (mean pelvis height,
+// m) and awake_end (bodies awake) after the first drop show both builds simulate alike.
 //   BM_RagdollWorld/N: the world built from our components (Rigidbody, CapsuleCollider,
 //                      RagdollJoint) and stepped through PhysicsWorld::StepPhysics, reports
 //                      included; counter allocs_per_step (heap allocations per step; target 0).
@@ -155,6 +157,9 @@ void BM_RagdollWorld(benchmark::State& state) {
     ComponentRagdolls scene(count);
     for (int i = 0; i < kEpisodeSteps; ++i) scene.world.StepPhysics(kStep);  // warm-up
     state.counters["pelvis_y_end"] = scene.PelvisHeight();
+    int awake = 0;
+    for (Rigidbody* b : scene.bodies) awake += !b->IsSleeping();
+    state.counters["awake_end"] = awake;
     scene.Reset();
     uint64_t allocations = 0;
     int64_t steps = 0;
@@ -288,6 +293,10 @@ void BM_BareBullet(benchmark::State& state) {
     BareRagdolls scene(count);
     for (int i = 0; i < kEpisodeSteps; ++i) scene.world.stepSimulation(kStep, 0);  // warm-up
     state.counters["pelvis_y_end"] = scene.PelvisHeight();
+    int awake = 0;
+    for (size_t i = 1; i < scene.bodies.size(); ++i)
+        awake += scene.bodies[i]->getActivationState() != ISLAND_SLEEPING;
+    state.counters["awake_end"] = awake;
     scene.Reset();
     uint64_t allocations = 0;
     int64_t steps = 0;

@@ -147,6 +147,8 @@ void PhysicsWorld::Backend::AddBody(Rigidbody& rb) {
     const int slot = AllocSlot(bodies_, freeBodies_);
     auto e = std::make_unique<BodyEntry>();
     e->component = &rb;
+    e->transform = &rb.transform();
+    e->interpolate = rb.interpolation() == RigidbodyInterpolation::Interpolate;
     e->seq = ++nextSeq_;
     bodies_[slot] = std::move(e);
     rb.slot_.world = &owner_;

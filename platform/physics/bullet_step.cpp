@@ -28,7 +28,7 @@ void PhysicsWorld::Backend::Step(float dt) {
 void PhysicsWorld::Backend::CheckHierarchy() {
     for (int slot : order_) {
         BodyEntry& e = *bodies_[slot];
-        const SceneObject& o = e.component->object();
+        const SceneObject& o = e.transform->object();
         const SceneObject* parent = o.parent();
         if ((parent ? parent->id() : ObjectId{}) != e.parentObject) linksDirty_ = true;
         if (o.layer() != e.layer) MarkReadd(slot);
@@ -45,15 +45,14 @@ void PhysicsWorld::Backend::CheckHierarchy() {
 
 ScaledPose PhysicsWorld::Backend::ParentPose(const BodyEntry& e) const {
     if (e.parentBody >= 0) return bodies_[e.parentBody]->world;
-    const Transform* parent = e.component->transform().parent();
+    const Transform* parent = e.transform->parent();
     return parent ? WorldPose(*parent) : ScaledPose{};
 }
 
 void PhysicsWorld::Backend::SyncBodies(float dt) {
     for (int slot : order_) {
         BodyEntry& e = *bodies_[slot];
-        Rigidbody& rb = *e.component;
-        Transform& t = rb.transform();
+        Transform& t = *e.transform;
         btRigidBody& b = *e.body;
         e.moved = false;
         const bool moveRequested = e.movePosition || e.moveRotation;
@@ -140,7 +139,7 @@ void PhysicsWorld::Backend::SyncColliders() {
 }
 
 void PhysicsWorld::Backend::WriteTransform(BodyEntry& e, const Pose& world) {
-    Transform& t = e.component->transform();
+    Transform& t = *e.transform;
     const ScaledPose parent = ParentPose(e);
     const Pose local = LocalUnder(parent, world);
     t.SetLocalPosition(local.position);
@@ -162,7 +161,7 @@ void PhysicsWorld::Backend::WriteBodies() {
         }
         e.previous = e.current;
         e.current = ComposeInverse(ToPose(e.body->getWorldTransform()), e.comOffset);
-        if (e.component->interpolation() == RigidbodyInterpolation::Interpolate) continue;
+        if (e.interpolate) continue;
         WriteTransform(e, e.current);
     }
 }
@@ -177,7 +176,7 @@ void PhysicsWorld::Backend::WriteInterpolated(float deltaTime, float fixedDeltaT
         BodyEntry& e = *bodies_[slot];
         e.moved = false;
         if (!e.component || e.kinematic) continue;  // left the world since the last step
-        if (e.component->interpolation() == RigidbodyInterpolation::Interpolate) {
+        if (e.interpolate) {
             any = true;
             WriteTransform(e, {glm::mix(e.previous.position, e.current.position, alpha),
                                glm::slerp(e.previous.rotation, e.current.rotation, alpha)});

@@ -57,6 +57,9 @@ void Rigidbody::SetUseGravity(bool use) {
 
 void Rigidbody::SetInterpolation(RigidbodyInterpolation mode) {
     interpolation_ = mode;
+    if (slot_.world)
+        slot_.world->backend().body(slot_.index).interpolate =
+            mode == RigidbodyInterpolation::Interpolate;
 }
 
 void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {

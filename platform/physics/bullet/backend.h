@@ -35,6 +35,8 @@ enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 
 struct BodyEntry {
     Rigidbody* component = nullptr;  // null once it left the world; freed at the next flush
+    Transform* transform = nullptr;  // the component's, kept at hand for the step's passes
+    bool interpolate = false;        // the component's interpolation is Interpolate
     uint32_t seq = 0;
     std::unique_ptr<btRigidBody> body;          // made at the first flush
     std::unique_ptr<btCompoundShape> compound;  // when more than one solid collider
