@@ -42,8 +42,10 @@ class CallbackList {
     CallbackList() = default;
     CallbackList(const CallbackList&) {}
     CallbackList& operator=(const CallbackList&) { return *this; }
-    CallbackList(CallbackList&&) = default;
-    CallbackList& operator=(CallbackList&&) = default;
+    ~CallbackList() {
+        // A subscriber may free the object that holds this list while it is being invoked.
+        if (destroyed_) *destroyed_ = true;
+    }
 
     /// Adds a free callback; returns the token that removes it.
     CallbackToken Add(std::function<void(Args...)> fn) {
@@ -100,6 +102,9 @@ class CallbackList {
     /// Runs every subscriber in the order added.
     void Invoke(Args... args) {
         const size_t count = entries_.size();
+        bool destroyed = false;
+        bool* outer = destroyed_;
+        destroyed_ = &destroyed;
         ++depth_;
         for (size_t i = 0; i < count; ++i) {
             // Entries live on the heap, so one added meanwhile cannot move the one running.
@@ -107,7 +112,12 @@ class CallbackList {
             if (!e.alive) continue;
             if (!e.ownerId.IsNull() && !ResolveObject(e.ownerId)) continue;
             e.fn(args...);
+            if (destroyed) {  // the list itself is gone: touch nothing more
+                if (outer) *outer = true;
+                return;
+            }
         }
+        destroyed_ = outer;
         if (--depth_ == 0 && dead_ > 0) Compact();
     }
 
@@ -150,6 +160,7 @@ class CallbackList {
     uint64_t lastToken_ = 0;
     int depth_ = 0;
     int dead_ = 0;
+    bool* destroyed_ = nullptr;  // set while an invocation runs
 };
 
 }  // namespace skewer

@@ -191,6 +191,7 @@ SceneObject& Instantiate(const SceneObject& original, Vec3 position, Quat rotati
 void Destroy(SceneObject& object);
 void Destroy(Component& component);
 void DestroyImmediate(SceneObject& object);
+void DestroyImmediate(Component& component);
 /// Marks the root of `object`'s tree to survive scene loads.
 void MarkPersistent(SceneObject& object);
 /// The current engine's scene loader.

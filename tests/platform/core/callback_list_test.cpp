@@ -85,6 +85,24 @@ TEST(CallbackListTest, DestroyedComponentSubscriberIsSkipped) {
     SUCCEED();
 }
 
+TEST(CallbackListTest, SubscriberMayFreeTheListItIsCalledFrom) {
+    Engine engine;
+    class Holder : public ComponentOf<Holder> {
+      public:
+        CallbackList<> OnHit;
+    };
+    SceneObject& o = CreateObject("o");
+    auto& holder = o.AddComponent<Holder>();
+    int calls = 0;
+    holder.OnHit.Add([&] {
+        ++calls;
+        DestroyImmediate(o);
+    });
+    holder.OnHit.Add([&] { ++calls; });  // never reached: its list is gone
+    holder.OnHit.Invoke();
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(CallbackListTest, CopyStartsEmpty) {
     CallbackList<> list;
     list.Add([] {});
