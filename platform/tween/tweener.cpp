@@ -127,155 +127,71 @@ void Tweener::Kill(Core& core) {
     ++dead_;
 }
 
-TweenHandle Tweener::Value(SceneObject* owner, float from, float to, float seconds,
-                           std::function<void(float)> onStep) {
+TweenHandle Tweener::Start(Kind kind, SceneObject* owner, ObjectId target, Vec4 from, Vec4 to,
+                           float seconds, Callbacks callbacks, uint8_t axis) {
     Tweener& t = Current();
     Core c{};
-    c.kind = Kind::Float;
+    c.kind = kind;
+    c.axis = axis;
     c.owner = owner ? owner->id() : ObjectId{};
+    c.target = target;
     c.duration = seconds;
-    c.from = Vec4(from, 0, 0, 0);
-    c.to = Vec4(to, 0, 0, 0);
-    Callbacks cb;
-    cb.onFloat = std::move(onStep);
-    if (seconds <= 0) {
-        t.ApplyEnd(c, cb);
+    c.from = from;
+    c.to = to;
+    if (seconds <= 0) {  // acts at once: the end value, and no handle
+        t.ApplyEnd(c, callbacks);
         return {};
     }
-    return t.Add(c, std::move(cb));
+    return t.Add(c, std::move(callbacks));
+}
+
+TweenHandle Tweener::Value(SceneObject* owner, float from, float to, float seconds,
+                           std::function<void(float)> onStep) {
+    Callbacks cb;
+    cb.onFloat = std::move(onStep);
+    return Start(Kind::Float, owner, {}, Vec4(from, 0, 0, 0), Vec4(to, 0, 0, 0), seconds,
+                 std::move(cb));
 }
 
 TweenHandle Tweener::Value(SceneObject* owner, Vec3 from, Vec3 to, float seconds,
                            std::function<void(Vec3)> onStep) {
-    Tweener& t = Current();
-    Core c{};
-    c.kind = Kind::Vec3;
-    c.owner = owner ? owner->id() : ObjectId{};
-    c.duration = seconds;
-    c.from = Vec4(from, 0);
-    c.to = Vec4(to, 0);
     Callbacks cb;
     cb.onVec3 = std::move(onStep);
-    if (seconds <= 0) {
-        t.ApplyEnd(c, cb);
-        return {};
-    }
-    return t.Add(c, std::move(cb));
+    return Start(Kind::Vec3, owner, {}, Vec4(from, 0), Vec4(to, 0), seconds, std::move(cb));
 }
 
 TweenHandle Tweener::Value(SceneObject* owner, Quat from, Quat to, float seconds,
                            std::function<void(Quat)> onStep) {
-    Tweener& t = Current();
-    Core c{};
-    c.kind = Kind::Quat;
-    c.owner = owner ? owner->id() : ObjectId{};
-    c.duration = seconds;
-    c.from = FromQuat(from);
-    c.to = FromQuat(to);
     Callbacks cb;
     cb.onQuat = std::move(onStep);
-    if (seconds <= 0) {
-        t.ApplyEnd(c, cb);
-        return {};
-    }
-    return t.Add(c, std::move(cb));
+    return Start(Kind::Quat, owner, {}, FromQuat(from), FromQuat(to), seconds, std::move(cb));
 }
-
-namespace {
-Vec3 PropertyOf(SceneObject& o, int kind) {
-    Transform& t = o.transform();
-    switch (kind) {
-        case 0:
-            return t.position();
-        case 1:
-            return t.localPosition();
-        default:
-            return t.localScale();
-    }
-}
-}  // namespace
 
 TweenHandle Tweener::Move(SceneObject& object, Vec3 to, float seconds) {
-    Tweener& t = Current();
-    Core c{};
-    c.kind = Kind::Position;
-    c.owner = c.target = object.id();
-    c.duration = seconds;
-    c.from = Vec4(PropertyOf(object, 0), 0);
-    c.to = Vec4(to, 0);
-    Callbacks cb;
-    if (seconds <= 0) {
-        t.ApplyEnd(c, cb);
-        return {};
-    }
-    return t.Add(c, std::move(cb));
+    return Start(Kind::Position, &object, object.id(), Vec4(object.transform().position(), 0),
+                 Vec4(to, 0), seconds, {});
 }
 
 TweenHandle Tweener::MoveLocal(SceneObject& object, Vec3 to, float seconds) {
-    Tweener& t = Current();
-    Core c{};
-    c.kind = Kind::LocalPosition;
-    c.owner = c.target = object.id();
-    c.duration = seconds;
-    c.from = Vec4(PropertyOf(object, 1), 0);
-    c.to = Vec4(to, 0);
-    Callbacks cb;
-    if (seconds <= 0) {
-        t.ApplyEnd(c, cb);
-        return {};
-    }
-    return t.Add(c, std::move(cb));
+    return Start(Kind::LocalPosition, &object, object.id(),
+                 Vec4(object.transform().localPosition(), 0), Vec4(to, 0), seconds, {});
 }
 
 TweenHandle Tweener::Scale(SceneObject& object, Vec3 to, float seconds) {
-    Tweener& t = Current();
-    Core c{};
-    c.kind = Kind::LocalScale;
-    c.owner = c.target = object.id();
-    c.duration = seconds;
-    c.from = Vec4(PropertyOf(object, 2), 0);
-    c.to = Vec4(to, 0);
-    Callbacks cb;
-    if (seconds <= 0) {
-        t.ApplyEnd(c, cb);
-        return {};
-    }
-    return t.Add(c, std::move(cb));
+    return Start(Kind::LocalScale, &object, object.id(), Vec4(object.transform().localScale(), 0),
+                 Vec4(to, 0), seconds, {});
 }
 
 TweenHandle Tweener::MoveAnchored(RectTransform& rect, Vec2 to, float seconds) {
-    Tweener& t = Current();
-    Core c{};
-    c.kind = Kind::Anchored;
-    c.owner = rect.object().id();
-    c.target = rect.id();
-    c.duration = seconds;
-    c.from = Vec4(rect.anchoredPosition, 0, 0);
-    c.to = Vec4(to, 0, 0);
-    Callbacks cb;
-    if (seconds <= 0) {
-        t.ApplyEnd(c, cb);
-        return {};
-    }
-    return t.Add(c, std::move(cb));
+    return Start(Kind::Anchored, &rect.object(), rect.id(), Vec4(rect.anchoredPosition, 0, 0),
+                 Vec4(to, 0, 0), seconds, {});
 }
 
 TweenHandle Tweener::MoveAnchoredAxis(RectTransform& rect, int axis, float to, float seconds) {
-    Tweener& t = Current();
-    Core c{};
-    c.kind = Kind::AnchoredAxis;
-    c.axis = static_cast<uint8_t>(axis == 0 ? 0 : 1);
-    c.owner = rect.object().id();
-    c.target = rect.id();
-    c.duration = seconds;
-    c.from = Vec4(rect.anchoredPosition[c.axis], 0, 0, 0);
-    c.to = Vec4(to, 0, 0, 0);
-    Callbacks cb;
-    if (seconds <= 0) {
-        t.ApplyEnd(c, cb);
-        return {};
-    }
-    return t.Add(c, std::move(cb));
+    const int a = axis == 0 ? 0 : 1;
+    return Start(Kind::AnchoredAxis, &rect.object(), rect.id(),
+                 Vec4(rect.anchoredPosition[a], 0, 0, 0), Vec4(to, 0, 0, 0), seconds, {},
+                 static_cast<uint8_t>(a));
 }
 
 TweenHandle Tweener::DelayedCall(SceneObject* owner, float seconds, std::function<void()> fn) {

@@ -147,6 +147,9 @@ class Tweener final : public FrameService {
         std::function<void()> onComplete;
     };
 
+    /// Starts a tween of `kind`; with no duration it acts at once and returns no handle.
+    static TweenHandle Start(Kind kind, SceneObject* owner, ObjectId target, Vec4 from, Vec4 to,
+                             float seconds, Callbacks callbacks, uint8_t axis = 0);
     TweenHandle Add(Core core, Callbacks callbacks);
     Core* Find(uint64_t id);
     Callbacks* FindCallbacks(uint64_t id);
