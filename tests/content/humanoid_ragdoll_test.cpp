@@ -2,6 +2,7 @@
 // thrown by explosions, blending back into a getting-up clip, and the switch-on rules.
 #include <gtest/gtest.h>
 
+#include "combat/collision_broadcaster.h"
 #include "combat/ragdoll_activator.h"
 #include "content/game_layers.h"
 #include "content/humanoid.h"
@@ -108,6 +109,26 @@ TEST_F(HumanoidRagdollTest, SwitchCountRulesAndTheMainBody) {
     r.DisableRagdoll(true);
     EXPECT_TRUE(r.isRagdoll) << "switched on twice: a ragdoll for good";
     EXPECT_FALSE(r.rbList[0]->isKinematic());
+}
+
+TEST_F(HumanoidRagdollTest, BroadcasterOnTheFallingHipsReportsThePlatformOnceItsListenerLeaves) {
+    // The way the shield watches a knocked-away body: a broadcaster added at run time to the
+    // root bone, a listener that empties the list and destroys the broadcaster on landing.
+    SceneObject& c = Character();
+    c.transform().SetPosition({0, 2, 0});
+    engine.Frame();
+    Ragdoll(c).EnableRagdoll();
+    auto& broadcaster = Hips(c).object().AddComponent<CollisionBroadcaster>();
+    int landings = 0;
+    broadcaster.CollisionEnterEvent.Add([&](const Collision& hit) {
+        if (hit.object->layer() != content::kPlatformLayer) return;
+        ++landings;
+        broadcaster.CollisionEnterEvent.Clear();
+        Destroy(broadcaster);
+    });
+    engine.RunFrames(150);
+    EXPECT_EQ(landings, 1);
+    EXPECT_EQ(Hips(c).object().GetComponent<CollisionBroadcaster>(), nullptr);
 }
 
 TEST_F(HumanoidRagdollTest, StartingAsARagdollCountsAsTheFirstSwitch) {
