@@ -18,9 +18,11 @@ namespace fs = std::filesystem;
 class SmokeTest : public testing::Test {
   protected:
     void SetUp() override {
+        // ctest names the game in SKEWER_GAME_BIN; run by hand, it sits one folder up.
         const char* bin = std::getenv("SKEWER_GAME_BIN");
-        ASSERT_NE(bin, nullptr) << "SKEWER_GAME_BIN names the game executable";
-        game = bin;
+        game = bin ? fs::path(bin)
+                   : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "skewer";
+        ASSERT_TRUE(fs::exists(game)) << "no game executable at " << game;
         dir = fs::temp_directory_path() /
               ("skewer-smoke-" + std::to_string(::getpid()) + "-" +
                testing::UnitTest::GetInstance()->current_test_info()->name());
