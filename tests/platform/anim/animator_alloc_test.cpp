@@ -1,56 +1,13 @@
-// Evaluating animators allocates nothing once their bones are bound. This program's operator
-// new is replaced by a counting one (all of its plain and nothrow forms, so that every pair of
-// new and delete stays matched).
+// Evaluating animators allocates nothing once their bones are bound. This program links the
+// allocation counter, which replaces operator new.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_system.h"
 #include "tests/platform/anim/anim_rig.h"
-
-namespace {
-long allocations = 0;
-
-void* Allocate(std::size_t size) {
-    ++allocations;
-    return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace skewer {
 namespace {
@@ -68,7 +25,7 @@ TEST(AnimatorAllocationTest, FramesAfterWarmUpAllocateNothing) {
     system.Animate(0.02f);            // warm-up: bones are bound here
     animators[0]->Update(0);
 
-    const long before = allocations;
+    const uint64_t before = bench::AllocCount();
     for (int frame = 0; frame < 60; ++frame) {
         for (size_t i = 1; i < animators.size(); ++i)
             animators[i]->SetFloat("Speed", (frame / 10 + static_cast<int>(i)) % 2 ? 1.0f : 0.0f);
@@ -78,8 +35,13 @@ TEST(AnimatorAllocationTest, FramesAfterWarmUpAllocateNothing) {
         (void)animators[1]->GetCurrentStateName();
         (void)animators[1]->normalizedTime();
     }
-    const long during = allocations - before;
+    const uint64_t during = bench::AllocCount() - before;
     EXPECT_EQ(during, 0);
+    // The counter is live in this program: an allocation shows up.
+    const uint64_t probe = bench::AllocCount();
+    auto* box = new int(7);
+    EXPECT_EQ(bench::AllocCount(), probe + 1);
+    delete box;
     EXPECT_EQ(animators[0]->GetCurrentStateName(), "GetUp");
 }
 
