@@ -152,15 +152,10 @@ struct ComponentRagdolls {
     }
 };
 
-void BM_RagdollWorld(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    ComponentRagdolls scene(count);
-    for (int i = 0; i < kEpisodeSteps; ++i) scene.world.StepPhysics(kStep);  // warm-up
-    state.counters["pelvis_y_end"] = scene.PelvisHeight();
-    int awake = 0;
-    for (Rigidbody* b : scene.bodies) awake += !b->IsSleeping();
-    state.counters["awake_end"] = awake;
-    scene.Reset();
+// Times `step` over episodes of kEpisodeSteps steps, resetting `scene` between episodes outside
+// the timed region, and reports the heap allocations per step.
+template <class Scene, class Step>
+void TimeEpisodes(benchmark::State& state, Scene& scene, Step step) {
     uint64_t allocations = 0;
     int64_t steps = 0;
     int inEpisode = 0;
@@ -172,13 +167,25 @@ void BM_RagdollWorld(benchmark::State& state) {
             state.ResumeTiming();
         }
         const uint64_t before = bench::AllocCount();
-        scene.world.StepPhysics(kStep);
+        step();
         allocations += bench::AllocCount() - before;
         ++inEpisode;
         ++steps;
     }
     state.counters["allocs_per_step"] =
         static_cast<double>(allocations) / static_cast<double>(steps);
+}
+
+void BM_RagdollWorld(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    ComponentRagdolls scene(count);
+    for (int i = 0; i < kEpisodeSteps; ++i) scene.world.StepPhysics(kStep);  // warm-up
+    state.counters["pelvis_y_end"] = scene.PelvisHeight();
+    int awake = 0;
+    for (Rigidbody* b : scene.bodies) awake += !b->IsSleeping();
+    state.counters["awake_end"] = awake;
+    scene.Reset();
+    TimeEpisodes(state, scene, [&scene] { scene.world.StepPhysics(kStep); });
     state.counters["bodies"] = scene.world.bodyCount();
 }
 BENCHMARK(BM_RagdollWorld)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
@@ -298,24 +305,7 @@ void BM_BareBullet(benchmark::State& state) {
         awake += scene.bodies[i]->getActivationState() != ISLAND_SLEEPING;
     state.counters["awake_end"] = awake;
     scene.Reset();
-    uint64_t allocations = 0;
-    int64_t steps = 0;
-    int inEpisode = 0;
-    for (auto _ : state) {
-        if (inEpisode == kEpisodeSteps) {
-            state.PauseTiming();
-            scene.Reset();
-            inEpisode = 0;
-            state.ResumeTiming();
-        }
-        const uint64_t before = bench::AllocCount();
-        scene.world.stepSimulation(kStep, 0);
-        allocations += bench::AllocCount() - before;
-        ++inEpisode;
-        ++steps;
-    }
-    state.counters["allocs_per_step"] =
-        static_cast<double>(allocations) / static_cast<double>(steps);
+    TimeEpisodes(state, scene, [&scene] { scene.world.stepSimulation(kStep, 0); });
     state.counters["bodies"] = static_cast<double>(scene.bodies.size() - 1);
 }
 BENCHMARK(BM_BareBullet)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
