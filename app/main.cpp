@@ -72,13 +72,12 @@ struct DesktopServices {
     DesktopServices& operator=(const DesktopServices&) = delete;
 };
 
-void ReportHeadless(Engine& engine, const EngineServices& services) {
+void ReportHeadless(const EngineServices& services) {
     Log::Debug(
         fmt::format("Frame {}: {:.1f} s of game time, {} bodies in the world, {} particle "
                     "systems, {} draw calls",
                     Time::frameCount(), Time::time(), services.physics.bodyCount(),
                     services.particles.systemCount(), services.renderer->drawCalls()));
-    (void)engine;
 }
 
 int Run(const app::Options& options) {
@@ -130,7 +129,7 @@ int Run(const app::Options& options) {
         const int frames = options.maxFrames >= 0 ? options.maxFrames : kHeadlessFrames;
         for (int i = 1; i <= frames; ++i) {
             engine.Frame();
-            if (i % kReportEvery == 0 || i == frames) ReportHeadless(engine, services);
+            if (i % kReportEvery == 0 || i == frames) ReportHeadless(services);
         }
     }
     Log::Debug(

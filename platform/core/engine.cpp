@@ -570,7 +570,7 @@ void Engine::Frame(float realSeconds) {
     ProcessDestroyQueue();
 
     // 11. Scene switches.
-    scenes_.SwitchPending(/*inFrame=*/true);
+    scenes_.SwitchPending();
 
     // 12. Draw.
     for (FrameService* s : services_) s->Draw();

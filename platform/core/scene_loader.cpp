@@ -72,7 +72,7 @@ void SceneLoader::Poll() {
         if (p.requestFrame < engine_.time().frameCount) p.ready = true;
 }
 
-void SceneLoader::SwitchPending(bool /*inFrame*/) {
+void SceneLoader::SwitchPending() {
     // Builders may ask for more loads; those wait for a later frame.
     std::vector<Pending> ready;
     for (const Pending& p : pending_)

@@ -66,7 +66,7 @@ class SceneLoader {
 
     // Called by the engine's frame.
     void Poll();
-    void SwitchPending(bool inFrame);
+    void SwitchPending();
 
   private:
     friend class AsyncLoad;
