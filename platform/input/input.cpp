@@ -27,6 +27,9 @@ bool Input::GetPointer() {
 bool Input::GetPointerUp() {
     return current && current->state_.up;
 }
+bool Input::GetPointerDownLast() {
+    return current && current->state_.down && (!current->state_.up || current->state_.downLast);
+}
 Vec2 Input::pointerPosition() {
     return current ? current->state_.position : Vec2(0);
 }
@@ -40,31 +43,6 @@ void Input::SetSource(std::unique_ptr<PointerSource> source) {
 
 void Input::ReadInput() {
     state_ = source_ ? source_->Read() : PointerState{};
-}
-
-void ScriptedPointer::Press(Vec2 position) {
-    position_ = position;
-    if (!held_) pressedSinceRead_ = true;
-    held_ = true;
-}
-
-void ScriptedPointer::MoveTo(Vec2 position) {
-    position_ = position;
-}
-
-void ScriptedPointer::Release() {
-    if (held_) releasedSinceRead_ = true;
-    held_ = false;
-}
-
-PointerState ScriptedPointer::Read() {
-    PointerState s;
-    s.down = pressedSinceRead_;
-    s.up = releasedSinceRead_;
-    s.held = held_;
-    s.position = position_;
-    pressedSinceRead_ = releasedSinceRead_ = false;
-    return s;
 }
 
 }  // namespace skewer

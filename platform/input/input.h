@@ -14,16 +14,10 @@
 
 #include "platform/core/frame_service.h"
 #include "platform/core/math.h"
+#include "platform/input/pointer_state.h"
+#include "platform/input/pointer_tracker.h"
 
 namespace skewer {
-
-/// The pointer as it is in one frame.
-struct PointerState {
-    bool down = false;  ///< went down this frame
-    bool held = false;  ///< is down now
-    bool up = false;    ///< went up this frame
-    Vec2 position{0};   ///< pixels, y up
-};
 
 /// Where pointer states come from: the window's mouse and touch, a script, a bot, a replay.
 class PointerSource {
@@ -46,6 +40,9 @@ class Input final : public FrameService {
     [[nodiscard]] static bool GetPointerDown();
     [[nodiscard]] static bool GetPointer();
     [[nodiscard]] static bool GetPointerUp();
+    /// True when the pointer went down this frame after any release of the same frame, so the
+    /// finger ends the frame down (see PointerState::downLast).
+    [[nodiscard]] static bool GetPointerDownLast();
     [[nodiscard]] static Vec2 pointerPosition();
     [[nodiscard]] static PointerState state();
 
@@ -62,19 +59,16 @@ class Input final : public FrameService {
 };
 
 /// A pointer driven by code, for tests: set what the pointer does, and the next frame reads
-/// it. Press and release within one frame give a frame with both edges.
+/// it. Press and release within one frame give a frame with both edges, in their order.
 class ScriptedPointer final : public PointerSource {
   public:
-    void Press(Vec2 position);
-    void MoveTo(Vec2 position);
-    void Release();
-    PointerState Read() override;
+    void Press(Vec2 position) { tracker_.Press(position); }
+    void MoveTo(Vec2 position) { tracker_.Move(position); }
+    void Release() { tracker_.Release(tracker_.position()); }
+    PointerState Read() override { return tracker_.Read(); }
 
   private:
-    bool held_ = false;
-    bool pressedSinceRead_ = false;
-    bool releasedSinceRead_ = false;
-    Vec2 position_{0};
+    PointerTracker tracker_;
 };
 
 }  // namespace skewer

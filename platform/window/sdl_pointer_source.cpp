@@ -1,6 +1,6 @@
 #include "platform/window/sdl_pointer_source.h"
 
-#include "platform/window/pointer_tracker.h"
+#include "platform/input/pointer_tracker.h"
 #include "platform/window/window.h"
 
 namespace skewer {

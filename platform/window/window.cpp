@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "platform/core/screen.h"
+#include "platform/input/pointer_tracker.h"
 #include "platform/render/gl/driver_allocations.h"
-#include "platform/window/pointer_tracker.h"
 
 namespace skewer {
 

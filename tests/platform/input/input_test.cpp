@@ -38,6 +38,18 @@ TEST(InputTest, EdgesLastOneFrameAndAQuickTapGivesBoth) {
     EXPECT_TRUE(Input::GetPointerDown());
     EXPECT_TRUE(Input::GetPointerUp());
     EXPECT_FALSE(Input::GetPointer());
+    EXPECT_FALSE(Input::GetPointerDownLast());
+
+    // Released and pressed again within one slow frame: the finger ends down.
+    pointer.Press({1, 1});
+    engine.Frame();
+    pointer.Release();
+    pointer.Press({2, 2});
+    engine.Frame();
+    EXPECT_TRUE(Input::GetPointerDown());
+    EXPECT_TRUE(Input::GetPointerUp());
+    EXPECT_TRUE(Input::GetPointer());
+    EXPECT_TRUE(Input::GetPointerDownLast());
 }
 
 }  // namespace

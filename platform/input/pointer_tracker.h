@@ -1,9 +1,10 @@
 #pragma once
 // PointerTracker: turns pointer presses, moves and releases as they arrive into one
-// PointerState per frame. A press and a release between two reads give a frame with both edges.
-// The window's event pump feeds it; SdlPointerSource reads it.
+// PointerState per frame. A press and a release between two reads give a frame with both edges,
+// and `downLast` tells their order. The window's event pump and ScriptedPointer feed one.
 
-#include "platform/input/input.h"
+#include "platform/core/math.h"
+#include "platform/input/pointer_state.h"
 
 namespace skewer {
 
@@ -16,11 +17,14 @@ class PointerTracker {
     void Release(Vec2 position);
     /// Returns the state for the frame that starts now and clears the edges.
     PointerState Read();
+    /// Returns the latest position (pixels, y up).
+    [[nodiscard]] Vec2 position() const { return position_; }
 
   private:
     bool held_ = false;
     bool pressedSinceRead_ = false;
     bool releasedSinceRead_ = false;
+    bool pressedLast_ = false;
     Vec2 position_{0};
 };
 
