@@ -1,9 +1,11 @@
 #pragma once
 // ScreenFlow: what GameManager needs from the game's screen flow (the in-game, win and lose
-// screens). The screen flow component derives from it and registers itself as `Instance`:
+// screens). The screen flow component derives from it; the seam itself keeps the first one alive
+// across scene loads as `Instance`, and a later one (arriving with a reloaded scene) destroys its
+// own scene object without ever becoming `Instance`:
 //
 //   class UIManager : public ComponentOf<UIManager, ScreenFlow> {
-//       void OnCreated() override { ...; ScreenFlow::Instance = this; }
+//       void OnFlowCreated() override { ...the first instance's own set-up... }
 //       void SubscribeToGameManagerEvents() override {
 //           GameManager::Instance->OnLevelComplete.Add(this, &UIManager::OnLevelComplete);
 //       }
@@ -25,6 +27,14 @@ class ScreenFlow : public Component {
 
     /// Adds the screen flow's handlers to the current GameManager's callback lists.
     virtual void SubscribeToGameManagerEvents() = 0;
+
+    /// Becomes Instance and survives scene loads, then runs OnFlowCreated; when another screen
+    /// flow is already live, destroys this one's scene object instead.
+    void OnCreated() final;
+
+  protected:
+    /// The derived class's own creation step; runs only for the instance that is kept.
+    virtual void OnFlowCreated() {}
 };
 
 }  // namespace skewer

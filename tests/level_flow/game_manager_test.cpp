@@ -162,7 +162,6 @@ TEST_F(GameManagerTest, LevelEndRunsTheScreenFlowFirstThenReportsWithTheLevelOfT
     progress.SetCurrentLevel(7);
     std::vector<std::string> journal;
     auto& screens = CreateObject("screens").AddComponent<FakeScreenFlow>();
-    MarkPersistent(screens.object());  // the screen flow lives in the first scene
     screens.onLevelComplete = [&](bool win) {
         journal.push_back(
             fmt::format("screen {} after {} reports", win, analytics->events().size()));
@@ -181,6 +180,24 @@ TEST_F(GameManagerTest, LevelEndRunsTheScreenFlowFirstThenReportsWithTheLevelOfT
                 ElementsAre(ProgressionEvent{ProgressionStatus::Complete, {"7", "3"}},
                             ProgressionEvent{ProgressionStatus::Fail, {"8", "0"}}));
     EXPECT_THAT(log.debug(), ElementsAre("Fail : Level_8 Stars_0"));
+}
+
+// A reloaded scene brings a second screen flow; it never takes over, whatever it does in its
+// own creation, and the next GameManager still subscribes the first one.
+TEST_F(GameManagerTest, ASecondScreenFlowDestroysItselfAndTheFirstKeepsServing) {
+    MakeLevelManager();
+    auto& first = CreateObject("screens").AddComponent<FakeScreenFlow>();
+    auto& second = CreateObject("screens again").AddComponent<FakeScreenFlow>();
+    EXPECT_EQ(ScreenFlow::Instance.get(), &first);
+    EXPECT_EQ(first.flowCreatedCalls, 1);
+    EXPECT_EQ(second.flowCreatedCalls, 0);
+    EXPECT_TRUE(second.object().isDestroyQueued());
+    EXPECT_TRUE(first.object().isPersistent());
+
+    OpenGame();
+    engine.Frame();
+    EXPECT_EQ(ScreenFlow::Instance.get(), &first);
+    EXPECT_EQ(first.subscribeCalls, 1);
 }
 
 TEST_F(GameManagerTest, WithoutAScreenFlowTheLevelEndIsStillReported) {

@@ -38,14 +38,15 @@
 
 namespace skewer::test {
 
-/// Stands in for the game's screen flow: registers itself and, when GameManager asks, adds a
-/// level-complete handler that calls `onLevelComplete`.
+/// Stands in for the game's screen flow: when GameManager asks, adds a level-complete handler
+/// that calls `onLevelComplete`.
 class FakeScreenFlow : public ComponentOf<FakeScreenFlow, ScreenFlow> {
   public:
     std::function<void(bool)> onLevelComplete;
     int subscribeCalls = 0;
+    int flowCreatedCalls = 0;
 
-    void OnCreated() override { ScreenFlow::Instance = this; }
+    void OnFlowCreated() override { ++flowCreatedCalls; }
     void SubscribeToGameManagerEvents() override {
         ++subscribeCalls;
         GameManager::Instance->OnLevelComplete.Add(this, &FakeScreenFlow::HandleLevelComplete);
