@@ -35,6 +35,13 @@ void InfinityControl::OnCreated() {
     SetInitialPosition();
 }
 
+void InfinityControl::OnDisabled() {
+    // A hold does not survive a pause: the pointer travel made meanwhile must not arrive as one
+    // delta when the control comes back, and a reader must not keep steering by a stale delta.
+    gotMouseDown = false;
+    mouseDeltaPos = Vec3(0);
+}
+
 void InfinityControl::OnUpdate() {
     if (useClampTransforms) {
         initialPos = Vec3(0);
@@ -60,7 +67,8 @@ void InfinityControl::HandleInput() {
         }
         prevMouseDownPos = p;
     }
-    if (Input::GetPointerUp()) {
+    // A release followed by a new press in the same frame leaves the new hold steering.
+    if (Input::GetPointerUp() && !Input::GetPointerDownLast()) {
         gotMouseDown = false;
         mouseDeltaPos = Vec3(0);
     }

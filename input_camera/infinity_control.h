@@ -13,8 +13,11 @@
 //
 // `mouseDeltaPos` is the pointer movement since the previous frame divided by the screen width
 // in pixels (both axes, so equal finger distances give equal values); it is zero on the frame
-// of a press, while the finger rests and after the release. Without marker transforms the clamp
-// vectors are offsets from the position at creation; with them they are absolute coordinates.
+// of a press, while the finger rests, after the release and while the control is disabled.
+// A press held while the control was disabled is not seen: nothing moves until the next press.
+// When a release and a new press fall in one frame, the new hold steers from its press point.
+// Without marker transforms the clamp vectors are offsets from the position at creation; with
+// them they are absolute coordinates.
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -65,6 +68,7 @@ class InfinityControl : public ComponentOf<InfinityControl> {
     void VisualiseRandomPos() const;
 
     void OnCreated() override;
+    void OnDisabled() override;
     void OnUpdate() override;
 
   private:

@@ -203,6 +203,84 @@ TEST_F(InfinityControlTest, APressFromBeforeTheControlExistedIsNotSeen) {
     EXPECT_EQ(c.mouseDeltaPos, Vec3(0));
 }
 
+TEST_F(InfinityControlTest, APressHeldWhileDisabledIsNotSeenAfterEnabling) {
+    struct Case {
+        const char* pause;
+        void (*set)(InfinityControl&, bool on);
+    };
+    const Case cases[] = {
+        {"component disabled", [](InfinityControl& c, bool on) { c.SetEnabled(on); }},
+        {"object deactivated", [](InfinityControl& c, bool on) { c.object().SetActive(on); }},
+    };
+    for (const Case& k : cases) {
+        InfinityControl& c = MakeControl();
+        engine.Frame();
+        pointer->Press({100, 0});
+        engine.Frame();
+        pointer->MoveTo({200, 0});
+        engine.Frame();
+        ASSERT_NEAR(c.transform().position().x, 0.055f, 1e-6) << k.pause;
+        k.set(c, false);
+        EXPECT_EQ(c.mouseDeltaPos, Vec3(0)) << k.pause << ": a paused control gives no steering";
+        pointer->MoveTo({900, 0});  // travel while paused
+        engine.Frame();
+        k.set(c, true);
+        engine.Frame();
+        pointer->MoveTo({950, 0});
+        engine.Frame();
+        EXPECT_NEAR(c.transform().position().x, 0.055f, 1e-6) << k.pause;
+        EXPECT_EQ(c.mouseDeltaPos, Vec3(0)) << k.pause;
+        pointer->Release();
+        engine.Frame();
+        pointer->Press({950, 0});  // the next press steers again
+        engine.Frame();
+        pointer->MoveTo({1050, 0});
+        engine.Frame();
+        EXPECT_NEAR(c.transform().position().x, 0.11f, 1e-6) << k.pause;
+        pointer->Release();
+        engine.Frame();
+        DestroyImmediate(c.object());
+    }
+}
+
+TEST_F(InfinityControlTest, TheLastEdgeOfAFrameDecidesWhetherTheNewHoldSteers) {
+    struct Case {
+        const char* edges;  // in one frame: R releases, P presses at x 600
+        bool heldBefore;    // held at x 100 and steering before that frame
+        bool steers;
+    };
+    const Case cases[] = {
+        {"RP", true, true},   {"RPRP", true, true}, {"RPR", true, false},
+        {"PR", false, false}, {"PRP", false, true},
+    };
+    for (const Case& k : cases) {
+        InfinityControl& c = MakeControl();
+        engine.Frame();
+        if (k.heldBefore) {
+            pointer->Press({0, 0});
+            engine.Frame();
+            pointer->MoveTo({100, 0});
+            engine.Frame();
+        }
+        const float before = c.transform().position().x;
+        for (const char* e = k.edges; *e; ++e) {
+            if (*e == 'R') pointer->Release();
+            if (*e == 'P') pointer->Press({600, 0});
+        }
+        engine.Frame();
+        EXPECT_EQ(c.transform().position().x, before)
+            << k.edges << ": the edge frame moves nothing";
+        pointer->MoveTo({700, 0});
+        engine.Frame();
+        // A steering hold moves from the new press point: 100 pixels, a tenth of the width.
+        EXPECT_NEAR(c.mouseDeltaPos.x, k.steers ? 0.1f : 0, 1e-6) << k.edges;
+        EXPECT_NEAR(c.transform().position().x, before + (k.steers ? 0.055f : 0), 1e-6) << k.edges;
+        pointer->Release();
+        engine.Frame();
+        DestroyImmediate(c.object());
+    }
+}
+
 TEST_F(InfinityControlTest, RandomPositionsStayInTheReducedArea) {
     InfinityControl& c = MakeControl({10, 1, 20});
     c.minClampVector = {-4, -2};
