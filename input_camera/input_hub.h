@@ -11,6 +11,8 @@
 // A tap is a press whose pointer never strayed `swipeDeltaMagnitude` screen widths from the
 // press point and was released within that distance; it has no time limit. A drag is a held
 // frame whose movement since the previous frame reaches `dragDeltaMagnitude` screen widths.
+// A press and release within one frame is a tap; a release followed by a new press within one
+// frame is a press. Destroying the registered hub clears both flags, so none outlives its scene.
 
 #include "input_camera/infinity_control.h"
 #include "platform/core/component.h"
@@ -31,8 +33,12 @@ class InputHub : public ComponentOf<InputHub> {
 
     void OnCreated() override;
     void OnUpdate() override;
+    void OnDestroyed() override;
 
   private:
+    void Press(Vec3 p);
+    void Release(Vec3 p, float screenWidth);
+
     Vec3 mouseDownPos{0};
     Vec3 mouseUpPos{0};
     Vec3 currentMousePos{0};

@@ -9,8 +9,6 @@ namespace {
 class InputHubTest : public PointerFixture {
   protected:
     InputHubTest() {
-        InputHub::GotTap = false;
-        InputHub::GotDrag = false;
         hub = &CreateObject("hub").AddComponent<InputHub>();
         engine.Frame();  // started
     }
@@ -94,13 +92,75 @@ TEST_F(InputHubTest, DragNeedsEnoughMovementPerFrameOnAnyScreenWidth) {
     }
 }
 
-TEST_F(InputHubTest, ASecondHubRemovesItsOwnObject) {
+TEST_F(InputHubTest, TheEdgesOfOneFrameCountInTheirOrder) {
+    struct Case {
+        const char* edges;  // in one frame: P presses, R releases
+        bool heldBefore;    // held (and moved 10 % away) before that frame
+        bool tap;
+    };
+    const Case cases[] = {
+        {"PR", false, true},  // a click shorter than one frame
+        {"RPR", true, true},  // the last click of the frame was short
+        {"RP", true, false},  // ends with the finger down: a new press
+        {"PRP", false, false},
+    };
+    for (const Case& k : cases) {
+        if (k.heldBefore) {
+            pointer->Press({X(0), 50});
+            engine.Frame();
+            pointer->MoveTo({X(0.1f), 50});
+            engine.Frame();
+        }
+        for (const char* e = k.edges; *e; ++e) {
+            if (*e == 'P') pointer->Press({X(0.3f), 50});
+            if (*e == 'R') pointer->Release();
+        }
+        engine.Frame();
+        EXPECT_EQ(InputHub::GotTap, k.tap) << k.edges;
+        EXPECT_FALSE(InputHub::GotDrag) << k.edges;
+        engine.Frame();
+        EXPECT_FALSE(InputHub::GotTap) << k.edges << ": one frame only";
+        // A press that ends the frame counts from its own press point.
+        pointer->Release();
+        engine.Frame();
+        EXPECT_EQ(InputHub::GotTap, !k.tap) << k.edges;
+        engine.Frame();
+    }
+}
+
+TEST_F(InputHubTest, DestroyingTheHubClearsTheFlags) {
+    struct Case {
+        const char* raised;
+        float move;  // fraction of the screen width moved in the frame before the destruction
+        bool release;
+    };
+    for (const Case& k : {Case{"tap", 0, true}, Case{"drag", 0.1f, false}}) {
+        if (!InputHub::i) CreateObject("hub").AddComponent<InputHub>();
+        pointer->Press({X(0), 50});
+        engine.Frame();
+        pointer->MoveTo({X(k.move), 50});
+        if (k.release) pointer->Release();
+        engine.Frame();
+        ASSERT_TRUE(InputHub::GotTap || InputHub::GotDrag) << k.raised;
+        DestroyImmediate(InputHub::i->object());  // as a scene switch after this frame's step
+        EXPECT_FALSE(InputHub::GotTap) << k.raised;
+        EXPECT_FALSE(InputHub::GotDrag) << k.raised;
+        if (!k.release) pointer->Release();
+        engine.Frame();
+    }
+}
+
+TEST_F(InputHubTest, ASecondHubRemovesItsOwnObjectAndLeavesTheFlags) {
+    pointer->Press({X(0), 50});
+    engine.Frame();
     SceneObject& second = CreateObject("second");
     second.AddComponent<InputHub>();
     Ref<SceneObject> secondRef = second;
-    engine.Frame();
+    pointer->Release();
+    engine.Frame();  // the first hub reports a tap in the frame the second goes
     EXPECT_FALSE(secondRef);
     EXPECT_EQ(InputHub::i.get(), hub);
+    EXPECT_TRUE(InputHub::GotTap);
     // Once the first is gone, a new one registers.
     Destroy(hub->object());
     engine.Frame();
