@@ -13,20 +13,23 @@ namespace {
 constexpr float kFieldOfView = 60;  // degrees
 
 void FillRig(SceneObject& rig) {
+    // Three layers, each moving its own transform: the follow step moves the rig, the parallax
+    // (on the rig) moves the layer below it, and the shake jitters the camera inside the layer.
     auto& controller = rig.AddComponent<CameraController>();
     controller.offset = {0, 6, -8};
     controller.followSpeed = 6;
     controller.lookAtSpeed = 8;
 
     SceneObject& parallaxLayer = CreateObject("Parallax", &rig);
+    auto& parallax = rig.AddComponent<ParallaxMovement>();
+    parallax.cameraTransform = parallaxLayer.transform();
+
     SceneObject& cam = CreateObject("Camera", &parallaxLayer);
     auto& camera = cam.AddComponent<Camera>();
     camera.fieldOfView = kFieldOfView;
     auto& shake = cam.AddComponent<CameraShake>();
     shake.camTransform = cam.transform();
 
-    auto& parallax = parallaxLayer.AddComponent<ParallaxMovement>();
-    parallax.cameraTransform = cam.transform();
     controller.shake = shake;
     controller.parallaxMovement = parallax;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The game scene's camera rig: the rig object (the follow controller) → the parallax layer →
-// the camera with its shake. The shake and the parallax each move their own transform, so the
-// follow step, the parallax offset and the jitter add up without fighting.
+// The game scene's camera rig: the rig object (the follow controller and the parallax) → the
+// parallax layer → the camera with its shake. The follow step moves the rig, the parallax moves
+// the layer and the shake moves the camera, each its own transform, so the three add up: a
+// shake ends on the shifted view.
 
 namespace skewer {
 class SceneObject;

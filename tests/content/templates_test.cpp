@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/particles/particle_world.h"
 #include "platform/tween/tweener.h"
+#include "tests/input_camera/pointer_fixture.h"
 
 namespace skewer {
 namespace {
@@ -42,8 +43,49 @@ TEST(ContentTest, CameraRigFindsItsCameraShakeAndParallaxInTheCopy) {
     ASSERT_TRUE(c->shake);
     EXPECT_TRUE(c->shake->transform().IsChildOf(second.transform()));
     ASSERT_TRUE(c->parallaxMovement);
-    EXPECT_EQ(c->parallaxMovement->cameraTransform.get(), &c->mainCam->transform());
+    EXPECT_TRUE(c->parallaxMovement->cameraTransform->IsChildOf(second.transform()));
+    EXPECT_FALSE(c->parallaxMovement->cameraTransform->IsChildOf(first.transform()));
     EXPECT_EQ(CameraController::Instance.get(), c);
+}
+
+class CameraRigTest : public PointerFixture {
+  protected:
+    /// Returns the camera's world position relative to the rig's, units.
+    Vec3 View() const {
+        return controller->mainCam->transform().position() - rig.transform().position();
+    }
+
+    SceneObject& rig = content::BuildCameraRig();
+    CameraController* controller = rig.GetComponent<CameraController>();
+};
+
+TEST_F(CameraRigTest, ADragShiftsTheViewAndAShakeEndsOnTheShiftedView) {
+    auto& drag = CreateObject("steer").AddComponent<InfinityControl>();
+    drag.clampInArea = true;
+    drag.movementPlane = InfinityControl::Plane::XZ;
+    drag.minClampVector = {-1, -1};
+    drag.maxClampVector = {1, 1};
+    controller->SetParallaxMovement(&drag);
+    engine.Frame();
+    Drag({100, 100}, {4000, 0}, 10);  // to the area's right edge
+    ASSERT_EQ(drag.transform().position().x, 1);
+    engine.RunFrames(300);
+    const float shift = controller->parallaxMovement->movementMultiplier.x;
+    ASSERT_GT(shift, 0);
+    const Vec3 shifted(shift, 0, 0);
+    EXPECT_NEAR(glm::length(View() - shifted), 0, 1e-4) << "the drag shifts the view";
+
+    controller->Shake();
+    engine.Frame();
+    const float jitter = glm::length(View() - shifted);
+    EXPECT_GT(jitter, 0);
+    EXPECT_LE(jitter, controller->shake->shakeAmount + 1e-4f);
+    engine.RunFrames(30);  // half a second: the 0.2 s shake is over
+    EXPECT_NEAR(glm::length(View() - shifted), 0, 1e-4) << "the shake ends on the shifted view";
+
+    controller->DisableParralaxMovement();
+    engine.RunFrames(300);
+    EXPECT_NEAR(glm::length(View()), 0, 1e-4) << "detached, the view eases back";
 }
 
 }  // namespace
