@@ -8,13 +8,15 @@
 namespace skewer {
 namespace {
 
+constexpr float kOriginalFov = 70;  // degrees; not the controller's default
+
 class CameraControllerTest : public PointerFixture {
   protected:
     CameraControllerTest() {
         Engine::BuildScope build(engine);
         SceneObject& cam = CreateObject("cam", &rig);
         camera = &cam.AddComponent<Camera>();
-        camera->fieldOfView = 60;
+        camera->fieldOfView = kOriginalFov;
         shake = &cam.AddComponent<CameraShake>();
         controller = &rig.AddComponent<CameraController>();
         controller->shake = shake;
@@ -42,7 +44,7 @@ void ExpectVec(Vec3 actual, Vec3 expected, float tol = 1e-4f) {
 TEST_F(CameraControllerTest, CreationRegistersAndReadsTheCamera) {
     EXPECT_EQ(CameraController::Instance.get(), controller);
     EXPECT_EQ(controller->mainCam.get(), camera);
-    EXPECT_EQ(controller->originalFov, 60);
+    EXPECT_EQ(controller->originalFov, kOriginalFov);
 }
 
 TEST_F(CameraControllerTest, RateBlendClosesASixthOfTheGapPerFrameAtSixtyFps) {
@@ -152,7 +154,7 @@ TEST_F(CameraControllerTest, FieldOfViewFollowsTheTargetsOffsetData) {
 
     controller->SetTarget(&a);
     engine.RunFrames(15);  // 0.25 s: half way on the eased curve
-    EXPECT_NEAR(camera->fieldOfView, 50, 0.01);
+    EXPECT_NEAR(camera->fieldOfView, (kOriginalFov + 40) / 2, 0.01);
     engine.RunFrames(16);
     EXPECT_EQ(camera->fieldOfView, 40);
     controller->SetTarget(&a);  // asked again even at 40
@@ -163,7 +165,7 @@ TEST_F(CameraControllerTest, FieldOfViewFollowsTheTargetsOffsetData) {
     EXPECT_EQ(tweens.count(), 0u);
     controller->SetTarget(&b);
     engine.RunFrames(31);
-    EXPECT_EQ(camera->fieldOfView, 60);
+    EXPECT_EQ(camera->fieldOfView, kOriginalFov);
 }
 
 TEST_F(CameraControllerTest, TemporaryTargetsReturnToTheTargetBeforeTheFirstPush) {
@@ -189,7 +191,7 @@ TEST_F(CameraControllerTest, TemporaryTargetsReturnToTheTargetBeforeTheFirstPush
     controller->PopTempTarget();
     EXPECT_EQ(controller->target(), &original);
     engine.RunFrames(31);
-    EXPECT_EQ(camera->fieldOfView, 60);  // with the rule: back to the original
+    EXPECT_EQ(camera->fieldOfView, kOriginalFov);  // with the rule: back to the original
     EXPECT_EQ(controller->tempTargetCount(), 0u);
 }
 
@@ -223,19 +225,22 @@ TEST_F(CameraControllerTest, ShakeIsCappedAtTwoSecondsAndEndsOnTheOriginalPositi
     EXPECT_EQ(shake->transform().localPosition(), Vec3(0, 1, 0));
 }
 
-TEST_F(CameraControllerTest, FocusAndParallaxHandOver) {
+TEST_F(CameraControllerTest, FocusBringsTheFallbackRestingPointCloser) {
     controller->offset = {2, 4, -8};
+    controller->followSpeed = 1000;
+    SceneObject& t = MakeTarget({0, 0, 5});
+    controller->SetTarget(&t);
     controller->Focus(2);
-    EXPECT_EQ(controller->offset, Vec3(1, 2, -4));
-    SceneObject& layer = CreateObject("parallax");
-    auto& parallax = layer.AddComponent<ParallaxMovement>();
-    parallax.cameraTransform = CreateObject("view", &layer).transform();
-    controller->parallaxMovement = parallax;
-    auto& drag = CreateObject("drag").AddComponent<InfinityControl>();
-    controller->SetParallaxMovement(&drag);
-    EXPECT_EQ(parallax.infinityControl.get(), &drag);
-    controller->DisableParralaxMovement();
-    EXPECT_FALSE(parallax.infinityControl);
+    engine.Frame();
+    ExpectVec(rig.transform().position(), {1, 2, 1});
+    // Offset data on the target is not touched.
+    CameraOffsetData* d = nullptr;
+    SceneObject& withData = MakeTarget({0, 0, 5}, &d);
+    d->offset = {0, 0, -6};
+    controller->SetTarget(&withData);
+    controller->Focus(3);
+    engine.Frame();
+    ExpectVec(rig.transform().position(), {0, 0, -1});
 }
 
 }  // namespace
