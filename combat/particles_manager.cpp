@@ -10,10 +10,12 @@ void ParticlesManager::ParticlePool::InitializePool(Transform& _parentTransform)
     parentTransform = _parentTransform;
     poolIndex = 0;
     pool.assign(static_cast<size_t>(std::max(0, poolSize)), {});
+    if (!particleTemplate) return;
+    const Transform& t = particleTemplate->transform();
+    templateScale = t.localScale();
+    templateRotation = t.rotation();
     for (auto& entry : pool) {
-        if (!particleTemplate) break;
-        SceneObject& copy = Instantiate(*particleTemplate, particleTemplate->transform().position(),
-                                        particleTemplate->transform().rotation());
+        SceneObject& copy = Instantiate(*particleTemplate, t.position(), templateRotation);
         entry = copy.GetComponent<ParticleSystem>();
         if (entry) entry->Stop(/*withChildren=*/true, /*clear=*/true);
         copy.transform().SetParent(&_parentTransform, /*worldPositionStays=*/true);
@@ -21,20 +23,23 @@ void ParticlesManager::ParticlePool::InitializePool(Transform& _parentTransform)
 }
 
 ParticleSystem* ParticlesManager::ParticlePool::SpawnParticles(Vec3 pos, bool loop) {
-    if (pool.empty() || !particleTemplate) return nullptr;
+    Transform* parent = parentTransform.get();
+    if (pool.empty() || !parent) return nullptr;
     Ref<ParticleSystem>& entry = pool[static_cast<size_t>(poolIndex)];
-    if (!entry) entry = Instantiate(*particleTemplate).GetComponent<ParticleSystem>();
+    if (++poolIndex >= static_cast<int>(pool.size())) poolIndex = 0;
+    // A destroyed instance is made again, while its template lasts.
+    if (!entry && particleTemplate)
+        entry = Instantiate(*particleTemplate, &parent->object()).GetComponent<ParticleSystem>();
     ParticleSystem* ps = entry.get();
-    if (ps) {
-        Transform& t = ps->transform();
-        t.SetLocalScale(particleTemplate->transform().localScale());
-        t.SetRotation(particleTemplate->transform().rotation());
-        if (Transform* parent = parentTransform.get()) t.SetParent(parent, true);
-        ps->main.loop = loop;
-        t.SetPosition(pos);
-        ps->Play();
-    }
-    if (++poolIndex >= poolSize) poolIndex = 0;
+    if (!ps) return nullptr;
+    // Back under the manager first, so the caller's parent leaves no trace on the pose.
+    Transform& t = ps->transform();
+    t.SetParent(parent, /*worldPositionStays=*/false);
+    t.SetLocalScale(SafeDivide(templateScale, parent->lossyScale()));
+    t.SetRotation(templateRotation);
+    t.SetPosition(pos);
+    ps->main.loop = loop;
+    ps->Play();
     return ps;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // ParticlesManager: plays short particle effects by name from fixed pools of ready-made
-// instances, handed out in turn, so that no object is made during play. It survives scene
-// loads and is made on first use from the "ParticlesManager" resource template.
+// instances, handed out in turn, so that a spawn during play makes no object and allocates
+// nothing (unless it must remake a destroyed instance). It survives scene loads and is made on
+// first use from the "ParticlesManager" resource template, whose effect templates sit under its
+// root (Resources::CreateTemplate) and so last as long as it.
 //
 // Use:
 //   if (ParticleSystem* fx = ParticlesManager::Instance()->SpawnParticle("BloodSplat", pos, false))
@@ -34,13 +36,17 @@ class ParticlesManager : public ComponentOf<ParticlesManager> {
 
         /// Makes `poolSize` silent instances under `_parentTransform`.
         void InitializePool(Transform& _parentTransform);
-        /// Plays the next instance at `pos`; a destroyed instance is made again first.
+        /// Plays the next instance at world position `pos`, under the manager again, with the
+        /// template's scale and rotation; a destroyed instance is made again first. Returns
+        /// nullptr when that instance is gone and so is the template.
         ParticleSystem* SpawnParticles(Vec3 pos, bool loop);
 
       private:
         std::vector<Ref<ParticleSystem>> pool;
         int poolIndex = 0;
         Ref<Transform> parentTransform;
+        Vec3 templateScale{1};              // the template's local scale, as world scale
+        Quat templateRotation{1, 0, 0, 0};  // the template's world rotation
     };
 
     std::vector<ParticlePool> pools;

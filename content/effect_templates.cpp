@@ -10,9 +10,9 @@ namespace {
 
 constexpr int kBloodSplatPoolSize = 8;
 
-// A short red burst that sprays upward and falls back.
-SceneObject& BuildBloodSplat() {
-    SceneObject& fx = Engine::Current().CreateTemplate("BloodSplat");
+// A short red burst that sprays upward and falls back; a template owned by `owner`.
+SceneObject& BuildBloodSplat(SceneObject& owner) {
+    SceneObject& fx = Resources::CreateTemplate(owner, "BloodSplat");
     fx.transform().SetRotation(EulerDegrees({-90, 0, 0}));  // forward points up
     auto& ps = fx.AddComponent<ParticleSystem>();
     ps.main.loop = false;
@@ -49,7 +49,7 @@ SceneObject& BuildBloodSplat() {
 void RegisterEffectTemplates() {
     Resources::Register("ParticlesManager", [](SceneObject& root) {
         auto& manager = root.AddComponent<ParticlesManager>();
-        manager.pools = {{"BloodSplat", BuildBloodSplat(), kBloodSplatPoolSize}};
+        manager.pools = {{"BloodSplat", BuildBloodSplat(root), kBloodSplatPoolSize}};
     });
 }
 

@@ -107,6 +107,7 @@ std::unique_ptr<SceneObject> Engine::CloneTree(const SceneObject& original, void
         copy->components_.push_back(std::move(cc));
     }
     for (const auto& child : original.children_) {
+        if (child->template_) continue;  // a template kept inside the tree is not a part of it
         std::unique_ptr<SceneObject> cc = CloneTree(*child, remapperPtr);
         cc->parent_ = copy.get();
         copy->children_.push_back(std::move(cc));

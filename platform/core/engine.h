@@ -52,7 +52,8 @@ class Engine {
     /// Makes an empty template root: kept out of the world, copied with Instantiate.
     SceneObject& CreateTemplate(std::string name);
     /// Copies `original`'s whole tree under `parent` (a root when null), keeping its local pose;
-    /// references that pointed inside the original point at the copy.
+    /// references that pointed inside the original point at the copy. Templates kept inside
+    /// the tree (see Resources::CreateTemplate) are not copied; references to them stay.
     SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
     /// Copies `original` and places the copy at a world position and rotation.
     SceneObject& Instantiate(const SceneObject& original, Vec3 position, Quat rotation,

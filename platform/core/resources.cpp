@@ -45,4 +45,11 @@ SceneObject* Load(std::string_view name) {
     return &root;
 }
 
+SceneObject& CreateTemplate(SceneObject& owner, std::string name) {
+    Engine& engine = owner.engine();
+    SceneObject& t = engine.CreateTemplate(std::move(name));
+    engine.SetParent(t, &owner, /*worldPositionStays=*/false);
+    return t;
+}
+
 }  // namespace skewer::Resources

@@ -26,15 +26,29 @@ Color LerpColor(const Color& a, const Color& b, float t) {
             a.a + (b.a - a.a) * t};
 }
 
-}  // namespace
-
+// Calls f on every system below `o` (inactive objects included), depth-first, without
+// gathering them first: a pooled effect replays without allocating.
 template <class F>
-void ParticleSystem::ForEachChild(F&& f) {
-    std::vector<ParticleSystem*> below;
-    SceneObject& o = object();
-    for (size_t i = 0; i < o.childCount(); ++i) o.child(i).GetComponentsInChildren(below, true);
-    for (ParticleSystem* ps : below) f(*ps);
+void ForEachSystemBelow(SceneObject& o, F&& f) {
+    for (size_t i = 0; i < o.childCount(); ++i) {
+        SceneObject& child = o.child(i);
+        for (size_t c = 0; c < child.componentCount(); ++c)
+            if (auto* ps = dynamic_cast<ParticleSystem*>(&child.component(c))) f(*ps);
+        ForEachSystemBelow(child, f);
+    }
 }
+
+// Sorts bursts by time, keeping the order of equal times, in place (std::stable_sort takes a
+// heap buffer).
+void SortBursts(std::vector<ParticleBurst>& bursts) {
+    const auto earlier = [](const ParticleBurst& a, const ParticleBurst& b) {
+        return a.time < b.time;
+    };
+    for (auto it = bursts.begin(); it != bursts.end(); ++it)
+        std::rotate(std::upper_bound(bursts.begin(), it, *it, earlier), it, it + 1);
+}
+
+}  // namespace
 
 void ParticleSystem::Play(bool withChildren) {
     playing_ = true;
@@ -43,22 +57,21 @@ void ParticleSystem::Play(bool withChildren) {
     nextBurst_ = 0;
     particles_.reserve(static_cast<size_t>(std::max(0, main.maxParticles)));
     entering_.reserve(particles_.capacity());
-    std::stable_sort(
-        emission.bursts.begin(), emission.bursts.end(),
-        [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
-    if (withChildren) ForEachChild([](ParticleSystem& c) { c.Play(false); });
+    SortBursts(emission.bursts);
+    if (withChildren) ForEachSystemBelow(object(), [](ParticleSystem& c) { c.Play(false); });
 }
 
 void ParticleSystem::Stop(bool withChildren, bool clear) {
     playing_ = false;
     if (clear) Clear(false);
-    if (withChildren) ForEachChild([clear](ParticleSystem& c) { c.Stop(false, clear); });
+    if (withChildren)
+        ForEachSystemBelow(object(), [clear](ParticleSystem& c) { c.Stop(false, clear); });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
     particles_.clear();
     entering_.clear();
-    if (withChildren) ForEachChild([](ParticleSystem& c) { c.Clear(false); });
+    if (withChildren) ForEachSystemBelow(object(), [](ParticleSystem& c) { c.Clear(false); });
 }
 
 int ParticleSystem::GetEnteringParticles(std::vector<Particle>& out) const {

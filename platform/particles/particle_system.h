@@ -110,8 +110,6 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   private:
     void Emit(int count);
     void EmitDueBursts();
-    template <class F>
-    void ForEachChild(F&& f);
 
     std::vector<Particle> particles_;
     std::vector<uint32_t> entering_;  // indices into particles_ after the last step

@@ -23,18 +23,38 @@ ParticleWorld* ParticleWorld::Current() {
 }
 
 void ParticleWorld::Add(ParticleSystem& system) {
-    if (std::find(systems_.begin(), systems_.end(), system.id()) == systems_.end())
-        systems_.push_back(system.id());
+    const auto it = std::find_if(systems_.begin(), systems_.end(),
+                                 [&](const Entry& e) { return e.id == system.id(); });
+    // Removed and added again during a step: it keeps its place, so it steps at most once.
+    if (it != systems_.end())
+        it->live = true;
+    else
+        systems_.push_back({system.id(), true});
 }
 
 void ParticleWorld::Remove(ParticleSystem& system) {
-    std::erase(systems_, system.id());
+    const auto it = std::find_if(systems_.begin(), systems_.end(),
+                                 [&](const Entry& e) { return e.id == system.id(); });
+    if (it == systems_.end()) return;
+    // While the step walks the list, entries only change their flag, so none shifts.
+    if (stepping_)
+        it->live = false;
+    else
+        systems_.erase(it);
+}
+
+size_t ParticleWorld::systemCount() const {
+    return static_cast<size_t>(
+        std::count_if(systems_.begin(), systems_.end(), [](const Entry& e) { return e.live; }));
 }
 
 void ParticleWorld::Animate(float deltaTime) {
-    // Index walk: a trigger report may add or remove systems.
+    // A trigger report may add systems (appended, stepped in this walk) or remove them (kept
+    // as dead entries until the walk ends), so the index walk never skips or repeats one.
+    stepping_ = true;
     for (size_t i = 0; i < systems_.size(); ++i) {
-        auto* ps = static_cast<ParticleSystem*>(ResolveObject(systems_[i]));
+        if (!systems_[i].live) continue;
+        auto* ps = static_cast<ParticleSystem*>(ResolveObject(systems_[i].id));
         if (!ps) continue;
         ps->Simulate(deltaTime);
         if (ps->enteringCount() == 0) continue;
@@ -43,7 +63,9 @@ void ParticleWorld::Animate(float deltaTime) {
         for (size_t c = 0; c < o.componentCount() && ResolveObject(id); ++c)
             o.component(c).OnParticleTrigger();
     }
-    std::erase_if(systems_, [](ObjectId id) { return ResolveObject(id) == nullptr; });
+    stepping_ = false;
+    std::erase_if(systems_,
+                  [](const Entry& e) { return !e.live || ResolveObject(e.id) == nullptr; });
 }
 
 }  // namespace skewer

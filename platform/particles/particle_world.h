@@ -1,7 +1,8 @@
 #pragma once
 // ParticleWorld: advances every live ParticleSystem by scaled game time once per frame (in the
 // animation step, after tweens) and tells components on a system's object when particles
-// entered its trigger volumes (OnParticleTrigger), at most once per frame.
+// entered its trigger volumes (OnParticleTrigger), at most once per frame. Those reports may
+// enable and disable systems: every system live at its turn is still stepped exactly once.
 
 #include <vector>
 
@@ -23,18 +24,25 @@ class ParticleWorld final : public FrameService {
 
     void Add(ParticleSystem& system);
     void Remove(ParticleSystem& system);
-    [[nodiscard]] size_t systemCount() const { return systems_.size(); }
+    [[nodiscard]] size_t systemCount() const;
     /// Calls `f(ParticleSystem&)` for every live system, in the order they became live.
     template <class F>
     void ForEach(F&& f) const {
-        for (ObjectId id : systems_)
-            if (Object* o = ResolveObject(id)) f(*static_cast<ParticleSystem*>(o));
+        for (const Entry& e : systems_)
+            if (e.live)
+                if (Object* o = ResolveObject(e.id)) f(*static_cast<ParticleSystem*>(o));
     }
 
     void Animate(float deltaTime) override;
 
   private:
-    std::vector<ObjectId> systems_;
+    struct Entry {
+        ObjectId id;
+        bool live;  // false once removed while the step walks the list; dropped after it
+    };
+
+    std::vector<Entry> systems_;
+    bool stepping_ = false;
     ParticleWorld* previous_;
 };
 

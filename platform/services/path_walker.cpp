@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -9,8 +10,30 @@
 namespace skewer {
 namespace {
 
-constexpr int kSamplesPerSegment = 64;  // arc-length table resolution
-constexpr float kSamePoint = 1e-6f;     // consecutive points closer than this are merged
+constexpr int kSamplesPerSegment = 64;       // arc-length table resolution
+constexpr float kSamePoint = 1e-6f;          // consecutive points closer than this are merged
+constexpr int kMaxRootSteps = 12;            // Newton (or bisection) steps of one distance lookup
+constexpr float kDistanceTolerance = 1e-7f;  // relative to the path length
+
+// Five-point Gauss-Legendre nodes and weights on [-1, 1]: exact for polynomials of degree 9.
+constexpr float kGaussNodes[5] = {-0.9061798459f, -0.5384693101f, 0.0f, 0.5384693101f,
+                                  0.9061798459f};
+constexpr float kGaussWeights[5] = {0.2369268851f, 0.4786286705f, 0.5688888889f, 0.4786286705f,
+                                    0.2369268851f};
+
+// A point of the pyramid and its derivative along the knot parameter.
+struct Node {
+    Vec3 p;
+    Vec3 d;
+};
+
+// Linear blend of two pyramid nodes over knots ta..tb at knot parameter tt, with derivative.
+Node Blend(const Node& a, const Node& b, float ta, float tb, float tt) {
+    const float inv = 1.0f / (tb - ta);
+    const float wa = (tb - tt) * inv;
+    const float wb = (tt - ta) * inv;
+    return {a.p * wa + b.p * wb, (b.p - a.p) * inv + a.d * wa + b.d * wb};
+}
 
 }  // namespace
 
@@ -27,14 +50,12 @@ Vec3 PathWalker::PositionAtDistance(float distance) {
 }
 
 Vec3 PathWalker::DirectionAtDistance(float distance) {
-    const float total = length();
-    if (total <= 0) return transform().forward();
-    const float h = std::min(0.01f, total * 0.001f);
-    const float a = std::clamp(distance - h, 0.0f, total);
-    const float b = std::clamp(distance + h, 0.0f, total);
-    const Vec3 d = PositionAtDistance(b) - PositionAtDistance(a);
-    const float len = glm::length(d);
-    return len > 0 ? d / len : transform().forward();
+    RebuildIfChanged();
+    if (built_.size() < 2) return transform().forward();
+    Vec3 tangent;
+    (void)Evaluate(ParameterAt(distance), &tangent);
+    const float len = glm::length(tangent);
+    return len > 0 ? tangent / len : transform().forward();
 }
 
 void PathWalker::Restart() {
@@ -61,12 +82,18 @@ void PathWalker::OnUpdate() {
 }
 
 void PathWalker::PlaceAt(float distance) {
+    RebuildIfChanged();
     if (built_.empty()) return;
-    if (faceAlongPath && built_.size() > 1)
-        transform().SetPositionAndRotation(PositionAtDistance(distance),
-                                           LookRotation(DirectionAtDistance(distance)));
+    if (built_.size() == 1) {
+        transform().SetPosition(built_[0]);
+        return;
+    }
+    Vec3 tangent;
+    const Vec3 position = Evaluate(ParameterAt(distance), &tangent);
+    if (faceAlongPath && glm::length(tangent) > 0)
+        transform().SetPositionAndRotation(position, LookRotation(tangent));
     else
-        transform().SetPosition(PositionAtDistance(distance));
+        transform().SetPosition(position);
 }
 
 void PathWalker::RebuildIfChanged() {
@@ -83,23 +110,22 @@ void PathWalker::RebuildIfChanged() {
         table_.push_back({0, 0});
     } else {
         const int segments = static_cast<int>(built_.size()) - 1;
-        float total = 0;
-        Vec3 previous = built_[0];
+        double total = 0;
+        float previous = 0;
         table_.push_back({0, 0});
         for (int i = 0; i < segments; ++i) {
             for (int k = 1; k <= kSamplesPerSegment; ++k) {
                 const float u = static_cast<float>(i) + static_cast<float>(k) / kSamplesPerSegment;
-                const Vec3 p = Evaluate(u);
-                total += glm::length(p - previous);
-                previous = p;
-                table_.push_back({total, u});
+                total += ArcLength(previous, u);
+                previous = u;
+                table_.push_back({static_cast<float>(total), u});
             }
         }
     }
     distance_ = std::min(distance_, table_.back().distance);
 }
 
-Vec3 PathWalker::Evaluate(float u) const {
+Vec3 PathWalker::Evaluate(float u, Vec3* tangent) const {
     const int n = static_cast<int>(built_.size());
     const int segments = n - 1;
     const int i = std::clamp(static_cast<int>(std::floor(u)), 0, segments - 1);
@@ -111,7 +137,7 @@ Vec3 PathWalker::Evaluate(float u) const {
     const Vec3 p0 = i > 0 ? built_[i - 1] : 2.0f * p1 - p2;
     const Vec3 p3 = i + 2 < n ? built_[i + 2] : 2.0f * p2 - p1;
 
-    // Barry-Goldman pyramid over knots spaced by distance^alpha.
+    // Barry-Goldman pyramid over knots spaced by distance^alpha, carrying derivatives along.
     const float alpha = kind == SplineKind::Centripetal ? 0.5f : 0.0f;
     auto knot = [alpha](Vec3 a, Vec3 b) { return std::pow(glm::length(b - a), alpha); };
     const float t0 = 0;
@@ -119,15 +145,36 @@ Vec3 PathWalker::Evaluate(float u) const {
     const float t2 = t1 + knot(p1, p2);
     const float t3 = t2 + knot(p2, p3);
     const float tt = t1 + (t2 - t1) * t;
-    auto mix = [tt](Vec3 a, Vec3 b, float ta, float tb) {
-        return a * ((tb - tt) / (tb - ta)) + b * ((tt - ta) / (tb - ta));
-    };
-    const Vec3 a1 = mix(p0, p1, t0, t1);
-    const Vec3 a2 = mix(p1, p2, t1, t2);
-    const Vec3 a3 = mix(p2, p3, t2, t3);
-    const Vec3 b1 = mix(a1, a2, t0, t2);
-    const Vec3 b2 = mix(a2, a3, t1, t3);
-    return mix(b1, b2, t1, t2);
+    const Node a1 = Blend({p0, Vec3(0)}, {p1, Vec3(0)}, t0, t1, tt);
+    const Node a2 = Blend({p1, Vec3(0)}, {p2, Vec3(0)}, t1, t2, tt);
+    const Node a3 = Blend({p2, Vec3(0)}, {p3, Vec3(0)}, t2, t3, tt);
+    const Node b1 = Blend(a1, a2, t0, t2, tt);
+    const Node b2 = Blend(a2, a3, t1, t3, tt);
+    const Node c = Blend(b1, b2, t1, t2, tt);
+    if (tangent) *tangent = c.d * (t2 - t1);  // d tt / d u = t2 - t1
+    return c.p;
+}
+
+float PathWalker::Speed(float u) const {
+    Vec3 tangent;
+    (void)Evaluate(u, &tangent);
+    return glm::length(tangent);
+}
+
+double PathWalker::ArcLength(float from, float to) const {
+    // The curve is smooth inside a segment; split where a segment boundary falls between.
+    double sum = 0;
+    while (from < to) {
+        const float boundary = std::floor(from) + 1;
+        const float end = std::min(to, boundary);
+        const float half = 0.5f * (end - from);
+        const float mid = from + half;
+        double part = 0;
+        for (int k = 0; k < 5; ++k) part += kGaussWeights[k] * Speed(mid + half * kGaussNodes[k]);
+        sum += part * half;
+        from = end;
+    }
+    return sum;
 }
 
 float PathWalker::ParameterAt(float distance) const {
@@ -139,7 +186,30 @@ float PathWalker::ParameterAt(float distance) const {
     const Sample& lo = *(it - 1);
     const float span = hi.distance - lo.distance;
     const float f = span > 0 ? (distance - lo.distance) / span : 0;
-    return lo.u + (hi.u - lo.u) * f;
+    // The table interpolates the arc length linearly, which is off where the curve's speed
+    // changes within a table step (bends, uneven points). Refine with safeguarded Newton steps
+    // on arc(u) = distance inside the bracketing table step.
+    const double target = static_cast<double>(distance) - lo.distance;
+    const double tolerance = kDistanceTolerance * std::max(1.0f, table_.back().distance);
+    float a = lo.u, b = hi.u;
+    float u = lo.u + (hi.u - lo.u) * f;
+    float best = u;
+    double bestError = std::numeric_limits<double>::infinity();
+    for (int step = 0; step < kMaxRootSteps; ++step) {
+        const double error = ArcLength(lo.u, u) - target;
+        if (std::abs(error) < std::abs(bestError)) {
+            best = u;
+            bestError = error;
+        }
+        if (std::abs(error) <= tolerance) break;
+        (error < 0 ? a : b) = u;
+        const float speed = Speed(u);
+        float next = speed > 0 ? u - static_cast<float>(error / speed) : a;
+        if (!(next > a && next < b)) next = 0.5f * (a + b);  // Newton left the bracket: bisect
+        if (!(next > a && next < b)) break;  // the bracket is down to adjacent floats
+        u = next;
+    }
+    return best;
 }
 
 }  // namespace skewer

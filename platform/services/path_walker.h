@@ -12,8 +12,10 @@
 // The curve is a Catmull-Rom spline through every point (centripetal by default, which never
 // loops or overshoots between close points; uniform on request). The ends are extended by
 // mirrored phantom points, so a path of collinear, evenly spaced points is a straight line.
-// Speed is constant along the arc: an arc-length table, built when the walker starts and again
-// whenever `points` or `kind` change, maps travelled distance to the curve.
+// Speed is constant along the arc: an arc-length table (integrated exactly per step), built when
+// the walker starts and again whenever `points` or `kind` change, brackets the travelled
+// distance, and a few Newton steps on the arc length find the curve parameter within it. No
+// frame allocates.
 
 #include <vector>
 
@@ -57,7 +59,12 @@ class PathWalker : public ComponentOf<PathWalker> {
     };
 
     void RebuildIfChanged();
-    [[nodiscard]] Vec3 Evaluate(float u) const;
+    /// Returns the curve point at spline parameter `u`, and with `tangent` its derivative d/du.
+    [[nodiscard]] Vec3 Evaluate(float u, Vec3* tangent = nullptr) const;
+    /// Returns |d position / d u| at `u`: world units per unit of spline parameter.
+    [[nodiscard]] float Speed(float u) const;
+    /// Returns the arc length between spline parameters `from` <= `to`, in world units.
+    [[nodiscard]] double ArcLength(float from, float to) const;
     [[nodiscard]] float ParameterAt(float distance) const;
     void PlaceAt(float distance);
 

@@ -19,7 +19,7 @@ void RegisterTemplate() {
     Resources::Register("ParticlesManager", [](SceneObject& root) {
         ++templateBuilds;
         auto effect = [&](const char* name) -> SceneObject& {
-            SceneObject& fx = Engine::Current().CreateTemplate(name);
+            SceneObject& fx = Resources::CreateTemplate(root, name);
             fx.transform().SetRotation(EulerDegrees({-90, 0, 0}));
             fx.transform().SetLocalScale(Vec3(0.5f));
             auto& ps = fx.AddComponent<ParticleSystem>();
@@ -90,19 +90,52 @@ TEST_F(ParticlesManagerTest, DestroyedInstanceIsRemadeAtItsTurn) {
     EXPECT_EQ(m->object().childCount(), 6u);
 }
 
-TEST_F(ParticlesManagerTest, ReusedInstanceIsPutBackWithTheTemplatePose) {
+TEST_F(ParticlesManagerTest, ReusedInstanceIsPutBackWithTheTemplatePoseWhateverItsParent) {
+    struct Case {
+        const char* name;
+        Vec3 parentScale;
+        Vec3 parentEuler;  // degrees
+    };
+    const Case cases[] = {
+        {"scaled parent", Vec3(4), Vec3(0)},
+        {"unevenly scaled, turned parent", Vec3(1, 3, 0.5f), Vec3(20, 45, 0)},
+        {"plain parent", Vec3(1), Vec3(0)},
+    };
     ParticlesManager* m = ParticlesManager::Instance();
-    ParticleSystem* spark = m->SpawnParticle("Spark", Vec3(0), false);
-    SceneObject& elsewhere = CreateObject("elsewhere");
-    spark->transform().SetParent(&elsewhere.transform());
-    spark->transform().SetRotation(EulerDegrees({0, 45, 0}));
-    spark->transform().SetLocalScale(Vec3(3));
-    ParticleSystem* again = m->SpawnParticle("Spark", Vec3(0, 1, 0), false);
-    ASSERT_EQ(again, spark);
-    EXPECT_EQ(&spark->transform().parent()->object(), &m->object());
-    EXPECT_NEAR(glm::distance(spark->transform().localScale(), Vec3(0.5f)), 0, 1e-5);
-    EXPECT_NEAR(std::abs(glm::dot(spark->transform().rotation(), EulerDegrees({-90, 0, 0}))), 1,
-                1e-5);
+    for (const Case& c : cases) {
+        ParticleSystem* spark = m->SpawnParticle("Spark", Vec3(0), false);
+        SceneObject& elsewhere = CreateObject("elsewhere");
+        elsewhere.transform().SetLocalScale(c.parentScale);
+        elsewhere.transform().SetRotation(EulerDegrees(c.parentEuler));
+        spark->transform().SetParent(&elsewhere.transform());
+        spark->transform().SetRotation(EulerDegrees({0, 45, 0}));
+        spark->transform().SetLocalScale(Vec3(3));
+        ParticleSystem* again = m->SpawnParticle("Spark", Vec3(0, 1, 0), false);
+        ASSERT_EQ(again, spark);
+        const Transform& t = spark->transform();
+        EXPECT_EQ(&t.parent()->object(), &m->object()) << c.name;
+        EXPECT_NEAR(glm::distance(t.lossyScale(), Vec3(0.5f)), 0, 1e-5) << c.name;
+        EXPECT_NEAR(glm::distance(t.localScale(), Vec3(0.5f)), 0, 1e-5) << c.name;
+        EXPECT_NEAR(std::abs(glm::dot(t.rotation(), EulerDegrees({-90, 0, 0}))), 1, 1e-5) << c.name;
+        EXPECT_NEAR(glm::distance(t.position(), Vec3(0, 1, 0)), 0, 1e-5) << c.name;
+    }
+}
+
+TEST_F(ParticlesManagerTest, LiveInstancesKeepPlayingOnceTheirTemplateIsGone) {
+    ParticlesManager* m = ParticlesManager::Instance();
+    SceneObject& resource = *Resources::Load("ParticlesManager");
+    DestroyImmediate(resource.child(0));  // the "Blood" effect template
+    std::vector<ParticleSystem*> used;
+    for (int i = 0; i < 3; ++i) used.push_back(m->SpawnParticle("BloodSplat", Vec3(i), false));
+    for (ParticleSystem* ps : used) {
+        ASSERT_NE(ps, nullptr);
+        EXPECT_TRUE(ps->isPlaying());
+    }
+    // A destroyed instance cannot be made again: its turn gives nothing, the others still play.
+    DestroyImmediate(used[1]->object());
+    EXPECT_NE(m->SpawnParticle("BloodSplat", Vec3(0), false), nullptr);
+    EXPECT_EQ(m->SpawnParticle("BloodSplat", Vec3(0), false), nullptr);
+    EXPECT_EQ(m->SpawnParticle("BloodSplat", Vec3(0), false), used[2]);
 }
 
 TEST(ParticleTriggerBroadcasterTest, RaisesTheEnteringCountOnlyWhenAboveZero) {

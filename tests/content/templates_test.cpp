@@ -29,6 +29,38 @@ TEST(ContentTest, BloodSplatIsARedBurstFromThePool) {
     EXPECT_FALSE(fx->main.loop);
 }
 
+TEST(ContentTest, BloodSplatPoolKeepsSpawningAcrossSceneLoads) {
+    ParticleWorld particles;
+    Engine engine({.seed = 1, .fixedFrameTime = 0.02f});
+    engine.AddService(particles);
+    engine.scenes().Register(1, "Game", [] { CreateObject("Npc"); });
+    content::RegisterEffectTemplates();
+    ParticlesManager* m = ParticlesManager::Instance();
+    ASSERT_NE(m, nullptr);
+    const size_t poolSize = m->object().childCount();
+    ASSERT_GT(poolSize, 0u);
+    for (int load = 1; load <= 3; ++load) {
+        engine.scenes().Load(1);
+        engine.Frame();
+        ASSERT_EQ(ParticlesManager::Instance(), m);
+        // A full round of the pool: the instance the last load took away is made again.
+        for (size_t i = 0; i < poolSize; ++i) {
+            ParticleSystem* fx = m->SpawnParticle("BloodSplat", {0, 1, float(i)}, false);
+            ASSERT_NE(fx, nullptr) << "after scene load " << load;
+            EXPECT_TRUE(fx->isPlaying());
+            EXPECT_EQ(&fx->transform().parent()->object(), &m->object());
+        }
+        EXPECT_EQ(m->object().childCount(), poolSize);
+        engine.Frame();
+        // The spear's way: play one more and hang it on a body of the game scene, which the
+        // next load takes away with the effect.
+        ParticleSystem* fx = m->SpawnParticle("BloodSplat", {0, 1, 0}, false);
+        ASSERT_NE(fx, nullptr);
+        fx->transform().SetParent(&engine.Find("Npc")->transform());
+        fx->transform().SetRotation(LookRotation(kRight));
+    }
+}
+
 TEST(ContentTest, CameraRigFindsItsCameraShakeAndParallaxInTheCopy) {
     Tweener tweens;
     Engine engine({.fixedFrameTime = 0.02f});

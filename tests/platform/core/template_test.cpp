@@ -60,20 +60,34 @@ TEST(TemplateTest, CopiesOfACopyStayIndependent) {
     EXPECT_EQ(first.GetComponent<Linker>()->inside.get(), &first.child(0));
 }
 
-TEST(TemplateTest, NamedResourceIsBuiltOnceAndSurvivesSceneLoads) {
+TEST(TemplateTest, NamedResourceIsBuiltOnceAndSurvivesSceneLoadsWithTheTemplatesItOwns) {
     Engine engine;
     int builds = 0;
+    Ref<SceneObject> owned;
     Resources::Register("Thing", [&](SceneObject& root) {
         ++builds;
         CreateObject("part", &root);
+        owned = Resources::CreateTemplate(root, "effect");
+        CreateObject("spark", owned.get());
+        root.AddComponent<Linker>().outside = owned;
     });
     engine.scenes().Register(0, "Empty", [] {});
     SceneObject* t = Resources::Load("Thing");
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->isTemplate());
     engine.scenes().Load(0);
+    engine.scenes().Load(0);
     EXPECT_EQ(Resources::Load("Thing"), t);
     EXPECT_EQ(builds, 1);
+    ASSERT_TRUE(owned) << "a template the resource owns lives as long as the resource";
+    EXPECT_TRUE(owned->isTemplate());
+
+    // A copy of the resource leaves the owned template out and refers to the template itself.
+    SceneObject& copy = Instantiate(*t);
+    ASSERT_EQ(copy.childCount(), 1u);
+    EXPECT_EQ(copy.child(0).name(), "part");
+    EXPECT_EQ(copy.GetComponent<Linker>()->outside.get(), owned.get());
+    EXPECT_EQ(Instantiate(*owned).childCount(), 1u) << "the owned template copies whole";
 
     LogCapture log;
     EXPECT_EQ(Resources::Load("Nothing"), nullptr);

@@ -1,6 +1,8 @@
 // Particle systems: bursts, continuous emission, lifetime, loops, child systems, triggers.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/engine.h"
 #include "platform/particles/collider_volume.h"
 #include "platform/particles/particle_system.h"
@@ -94,6 +96,62 @@ TEST_F(ParticleTest, TriggerReportsOnlyParticlesThatEnterOnce) {
     auto& listener = ps.object().AddComponent<Listener>();
     engine.RunFrames(4);
     EXPECT_EQ(listener.counts, std::vector<int>{12}) << "inside afterwards is not entering";
+}
+
+TEST(ParticleWorldTest, EveryLiveSystemStepsOnceAFrameWhateverTriggerHandlersChange) {
+    // Systems become live in the order earlier, handler, later; the handler's particles enter
+    // its trigger volume in the first frame, and its report changes the list of live systems.
+    class Hook : public ComponentOf<Hook> {
+      public:
+        std::function<void()> onTrigger;
+        void OnParticleTrigger() override { onTrigger(); }
+    };
+    struct Systems {
+        ParticleSystem *earlier, *handler, *later, *added;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Systems&)> change;
+    };
+    const Case cases[] = {
+        {"disables an earlier system", [](Systems& s) { s.earlier->SetEnabled(false); }},
+        {"disables itself", [](Systems& s) { s.handler->SetEnabled(false); }},
+        {"disables and enables an earlier system",
+         [](Systems& s) {
+             s.earlier->SetEnabled(false);
+             s.earlier->SetEnabled(true);
+         }},
+        {"enables a new system", [](Systems& s) { s.added->SetEnabled(true); }},
+    };
+    constexpr float kDt = 0.1f;
+    for (const Case& c : cases) {
+        ParticleWorld world;
+        Engine engine({.fixedFrameTime = kDt});
+        engine.AddService(world);
+        auto make = [](const char* name) -> ParticleSystem& {
+            auto& ps = CreateObject(name).AddComponent<ParticleSystem>();
+            ps.main.loop = false;
+            ps.main.duration = 10;
+            ps.main.startLifetime = 10;
+            ps.main.startSpeed = 0;
+            ps.emission.rateOverTime = 0;
+            ps.emission.bursts = {{.time = 0, .count = 4}};
+            return ps;
+        };
+        Systems s{&make("earlier"), &make("handler"), &make("later"), &make("added")};
+        s.added->SetEnabled(false);
+        s.handler->trigger.enabled = true;
+        s.handler->trigger.volumes.push_back({[](Vec3) { return true; }});
+        s.handler->object().AddComponent<Hook>().onTrigger = [&s, &c] { c.change(s); };
+
+        engine.RunFrames(2);
+        for (ParticleSystem* ps : {s.earlier, s.handler, s.later, s.added}) {
+            if (!ps->isLive()) continue;
+            ASSERT_EQ(ps->particleCount(), 4) << c.name << ": " << ps->object().name();
+            EXPECT_NEAR(ps->particles()[0].age, 2 * kDt, 1e-5)
+                << c.name << ": " << ps->object().name() << " stepped a wrong number of times";
+        }
+    }
 }
 
 TEST_F(ParticleTest, ColliderVolumesHoldTheirShapeAndNothingOnceGone) {

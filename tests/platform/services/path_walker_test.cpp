@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -79,22 +80,70 @@ TEST_F(PathWalkerTest, CurveLengthMatchesAFinePolylineOfTheUniformSpline) {
     }
     EXPECT_NEAR(w.length(), expected, expected * 1e-3);
 
-    // Walking it: every frame covers the same arc, and the walk ends after length / speed.
-    engine.Frame();
-    Vec3 prev = w.transform().position();
+    // Walking it: the walk ends after length / speed.
     const int frames = static_cast<int>(std::ceil(expected / (2 * kDt)));
-    for (int f = 1; f < frames - 1; ++f) {
-        engine.Frame();
-        const Vec3 now = w.transform().position();
-        EXPECT_NEAR(glm::length(now - prev), 2 * kDt, 2 * kDt * 0.02) << "frame " << f;
-        // Facing along the motion.
-        EXPECT_GT(glm::dot(w.transform().forward(), glm::normalize(now - prev)), 0.99f);
-        prev = now;
-    }
+    engine.RunFrames(frames - 1);
     EXPECT_EQ(completions, 0);
     engine.RunFrames(2);
     EXPECT_EQ(completions, 1);
     EXPECT_NEAR(glm::length(w.transform().position() - p.back()), 0, 1e-4);
+}
+
+// Walks the whole path and returns the largest relative error of the arc covered in one frame
+// against speed x frame time. The arc between two frames is measured on the curve itself, as a
+// fine polyline of positions between the two distances, so a bend does not count as slowness.
+float WorstFrameSpeedError(Engine& engine, PathWalker& w) {
+    constexpr int kSubsteps = 16;
+    const float step = w.speed * kDt;
+    engine.Frame();
+    float worst = 0;
+    while (!w.completed()) {
+        const float from = w.distance();
+        Vec3 prev = w.transform().position();
+        engine.Frame();
+        if (w.completed()) break;  // the last frame is cut short by the end
+        Vec3 lastMove(0);
+        float arc = 0;
+        for (int k = 1; k <= kSubsteps; ++k) {
+            const Vec3 p = k == kSubsteps ? w.transform().position()
+                                          : w.PositionAtDistance(from + step * k / kSubsteps);
+            arc += glm::length(p - prev);
+            lastMove = p - prev;
+            prev = p;
+        }
+        worst = std::max(worst, std::abs(arc / step - 1));
+        // Facing along the motion.
+        EXPECT_GT(glm::dot(w.transform().forward(), glm::normalize(lastMove)), 0.99f);
+    }
+    return worst;
+}
+
+TEST(PathWalkerSpeedTest, EveryFrameCoversTheSameArcOnBendsAndUnevenPoints) {
+    struct Case {
+        const char* name;
+        std::vector<Vec3> points;
+        SplineKind kind;
+    };
+    const Case cases[] = {
+        {"smooth uniform curve",
+         {{0, 0, 0}, {4, 0, 3}, {0, 2, 8}, {-5, 0, 9}},
+         SplineKind::Uniform},
+        {"hairpin",
+         {{0, 0, 0}, {0, 0, 10}, {0.6f, 0, 10.2f}, {1.2f, 0, 10}, {1.2f, 0, 0}},
+         SplineKind::Centripetal},
+        {"sharp corner", {{0, 0, 0}, {0, 0, 10}, {10, 0, 10.5f}}, SplineKind::Centripetal},
+        {"very uneven spacing",
+         {{0, 0, 0}, {0, 0, 0.05f}, {8, 0, 12}, {8.1f, 0, 12}, {0, 0, 20}},
+         SplineKind::Centripetal},
+    };
+    for (const Case& c : cases) {
+        Engine e{{.fixedFrameTime = kDt}};
+        PathWalker& w = CreateObject("walker").AddComponent<PathWalker>();
+        w.points = c.points;
+        w.speed = 2;
+        w.kind = c.kind;
+        EXPECT_LT(WorstFrameSpeedError(e, w), 0.005f) << c.name;
+    }
 }
 
 TEST_F(PathWalkerTest, CentripetalCurvePassesThroughEveryControlPoint) {
