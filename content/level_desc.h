@@ -2,7 +2,8 @@
 // LevelDesc: one level as its file describes it, in plain data. The level loader fills it from a
 // level file (assets/levels/*.json) after checking every field; the game-scene builder turns it
 // into a level object (platforms, path, player, NPCs, distance markers). Nothing here knows about
-// JSON or scene objects.
+// JSON or scene objects. The defaults below are also what a level file gets for every key it
+// leaves out (docs/levels.md lists them).
 //
 // Units: world units (metres), seconds, degrees. World space: x right, y up, z forward; the
 // hero usually runs towards +z.

@@ -1,0 +1,150 @@
+// Level files on disk: reading one file, loading a content folder in file-name order, finding
+// the default content folder, and the level check of the command line.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "content/level_file.h"
+
+#ifndef SKEWER_SOURCE_DIR
+#error "SKEWER_SOURCE_DIR must name the source tree (set by CMakeLists.txt)"
+#endif
+
+namespace skewer::content {
+namespace fs = std::filesystem;
+namespace {
+
+// Reads at most this many bytes; ParseLevel refuses anything larger, so one byte more is
+// enough to tell.
+constexpr size_t kReadLimit = (size_t{1} << 20) + 1;
+
+LevelFileResult Failed(std::string file, std::string reason) {
+    LevelFileResult r;
+    r.faults.push_back({std::move(file), "", std::move(reason)});
+    return r;
+}
+
+LevelFileResult Load(const fs::path& file) {
+    const std::string name = file.filename().string();
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (!fs::exists(status)) return Failed(name, "no such file");
+    if (fs::is_directory(status)) return Failed(name, "is a folder, not a level file");
+    if (!fs::is_regular_file(status)) return Failed(name, "not a regular file");
+    errno = 0;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return Failed(name, fmt::format("cannot be opened ({})",
+                                        errno ? std::strerror(errno) : "unknown reason"));
+    }
+    std::string text;
+    char buffer[16384];
+    while (text.size() < kReadLimit && in.read(buffer, sizeof buffer).gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) return Failed(name, "reading the file failed");
+    return ParseLevel(text, name);
+}
+
+LevelFolderResult LoadFolder(const fs::path& folder) {
+    LevelFolderResult out;
+    const std::string where = folder.string();
+    auto fault = [&](std::string reason) { out.faults.push_back({where, "", std::move(reason)}); };
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (!fs::exists(status)) {
+        fault("no such folder");
+        return out;
+    }
+    if (!fs::is_directory(status)) {
+        fault("not a folder");
+        return out;
+    }
+    std::vector<fs::path> files;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with('.') || it->path().extension() != ".json") continue;
+        files.push_back(it->path());
+    }
+    if (ec) {
+        fault(fmt::format("cannot be read ({})", ec.message()));
+        return out;
+    }
+    if (files.empty()) {
+        fault("holds no level files (*.json)");
+        return out;
+    }
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return a.filename().string() < b.filename().string();
+    });
+    for (const fs::path& file : files) {
+        LevelFileResult r = LoadLevelFile(file);
+        for (LevelFault& f : r.faults) out.faults.push_back(std::move(f));
+        if (r.level) out.levels.push_back(std::move(*r.level));
+    }
+    return out;
+}
+
+std::string Plural(size_t n, const char* one, const char* many) {
+    return fmt::format("{} {}", n, n == 1 ? one : many);
+}
+
+}  // namespace
+
+LevelFileResult LoadLevelFile(const fs::path& file) {
+    try {
+        return Load(file);
+    } catch (const std::exception& e) {
+        return Failed(file.filename().string(), std::string("could not be read: ") + e.what());
+    }
+}
+
+LevelFolderResult LoadLevelFolder(const fs::path& folder) {
+    try {
+        return LoadFolder(folder);
+    } catch (const std::exception& e) {
+        LevelFolderResult failed;
+        failed.faults.push_back(
+            {folder.string(), "", std::string("could not be read: ") + e.what()});
+        return failed;
+    }
+}
+
+fs::path DefaultLevelFolder() {
+    // The game runs as build/skewer and the tests as build-test/tests/test_*, so the source
+    // tree is one or two folders above the executable; an installed game keeps its assets
+    // beside it.
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path dir = exe.parent_path();
+        for (int up = 0; up <= 2 && !dir.empty(); ++up) {
+            const fs::path candidate = dir / "assets" / "levels";
+            if (fs::is_directory(candidate, ec)) return candidate;
+            if (dir == dir.parent_path()) break;
+            dir = dir.parent_path();
+        }
+    }
+    return fs::path(SKEWER_SOURCE_DIR) / "assets" / "levels";
+}
+
+int CheckLevels(const fs::path& folder, std::ostream& out) {
+    const LevelFolderResult result = LoadLevelFolder(folder);
+    for (const LevelFault& f : result.faults) out << FormatFault(f) << '\n';
+    if (result.faults.empty()) {
+        out << fmt::format("{}: {}, all valid\n", folder.string(),
+                           Plural(result.levels.size(), "level", "levels"));
+        return kCheckLevelsOk;
+    }
+    out << fmt::format("{}: {}; {} can be played\n", folder.string(),
+                       Plural(result.faults.size(), "fault", "faults"),
+                       Plural(result.levels.size(), "valid level", "valid levels"));
+    out.flush();
+    return kCheckLevelsFailed;
+}
+
+}  // namespace skewer::content
