@@ -417,8 +417,7 @@ int GlRenderBackend::DrawFrame(const FrameData& frame) {
                      frame.instances.data(), GL_STREAM_DRAW);
     }
     int calls = 0;
-    if (frame.hasCamera && frame.light.shadows && !frame.shadowBatches.empty())
-        calls += DrawShadowMap(frame);
+    if (frame.light.shadows) calls += DrawShadowMap(frame);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, frame.width, frame.height);

@@ -143,6 +143,30 @@ TEST_F(GlRenderTest, CastersDarkenTheGroundUnderTheLight) {
     EXPECT_NEAR(Brightness(PixelAt(frame, {2, 0, 0})), Brightness(PixelAt(frame, {-2, 0, 0})), 6);
 }
 
+// Casters outside the light's box draw no shadow map; the ground must then be lit as if there
+// were no casters, whether a map was drawn in an earlier frame or never.
+TEST_F(GlRenderTest, CastersOutsideTheShadowBoxLeaveNoShadow) {
+    Add(*ground, grey, {0, 0, 0}).castShadows = false;
+    auto& sun = CreateObject("Sun").AddComponent<DirectionalLight>();
+    sun.SetDirection({1, -1, 0});
+    camera->transform().SetPosition({0, 6, -8});
+    camera->transform().LookAt({0, 0, 0});
+    engine.Frame();
+    const int open = Brightness(PixelAt(renderer->ReadFrame(), {2, 0, 0}));
+
+    MeshRenderer& caster = Add(*box, red, {500, 2, 0});  // far outside the box: no map yet
+    engine.Frame();
+    EXPECT_NEAR(Brightness(PixelAt(renderer->ReadFrame(), {2, 0, 0})), open, 6);
+
+    caster.transform().SetPosition({0, 2, 0});  // its shadow falls on (2, 0, 0)
+    engine.Frame();
+    EXPECT_LT(Brightness(PixelAt(renderer->ReadFrame(), {2, 0, 0})) + 60, open);
+
+    caster.transform().SetPosition({500, 2, 0});  // the map of the last frame is stale now
+    engine.Frame();
+    EXPECT_NEAR(Brightness(PixelAt(renderer->ReadFrame(), {2, 0, 0})), open, 6);
+}
+
 TEST_F(GlRenderTest, DrawCallsAreTheBatchesOfEveryPass) {
     Material blue;
     blue.color = {0, 0, 1, 1};
