@@ -2,9 +2,11 @@
 // the 2D pass), its GPU copies and read-backs, its draw calls, and the PNG of a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
+#include <fmt/format.h>
 #include <stb_image.h>
 
 #include "platform/core/engine.h"
@@ -14,6 +16,7 @@
 #include "platform/render/graphics.h"
 #include "platform/render/mesh_builders.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/null_render_backend.h"
 #include "platform/render/png_writer.h"
 #include "platform/window/window.h"
 #include "platform/window/window_loop.h"
@@ -218,6 +221,50 @@ TEST_F(GlRenderTest, GpuCopyOfAnUnreadableTextureReadsBackExactly) {
     RenderTexture::SetActive(previous);
     RenderTexture::ReleaseTemporary(tmp);
     EXPECT_EQ(copy.GetPixels32(), px);
+}
+
+// Returns `target` after `backend` copied `source` into it.
+std::vector<Color32> BlitWith(RenderBackend& backend, const Texture2D& source,
+                              RenderTexture& target) {
+    backend.Blit(source, target);
+    std::vector<Color32> out(static_cast<size_t>(target.width()) *
+                             static_cast<size_t>(target.height()));
+    backend.ReadPixels(&target, {0, 0, target.width(), target.height()}, out);
+    return out;
+}
+
+TEST_F(GlRenderTest, NullAndOpenGlCopiesAgreeWithinOneLevel) {
+    struct Case {
+        int fromW, fromH, toW, toH;
+    };
+    // No output centre falls exactly on an edge between source pixels (the power of two in
+    // each source size divides the target size): there a GPU may pick either neighbour.
+    const Case sizes[] = {{255, 3, 100, 2}, {7, 5, 3, 2},  {3, 2, 7, 4},
+                          {16, 16, 16, 16}, {5, 9, 13, 4}, {65, 1, 64, 1}};
+    NullRenderBackend null;
+    for (const FilterMode filter : {FilterMode::Point, FilterMode::Bilinear}) {
+        for (const Case& c : sizes) {
+            SCOPED_TRACE(fmt::format("{} x {} to {} x {}, {}", c.fromW, c.fromH, c.toW, c.toH,
+                                     filter == FilterMode::Point ? "point" : "bilinear"));
+            // A gradient that rises by 255 across each axis.
+            Texture2D source(c.fromW, c.fromH);
+            for (int y = 0; y < c.fromH; ++y)
+                for (int x = 0; x < c.fromW; ++x)
+                    source.SetPixel(x, y,
+                                    {static_cast<uint8_t>(x * 255 / std::max(1, c.fromW - 1)),
+                                     static_cast<uint8_t>(y * 255 / std::max(1, c.fromH - 1)),
+                                     static_cast<uint8_t>((x * 37 + y * 91) % 256), 255});
+            source.SetFilterMode(filter);
+            RenderTexture target(c.toW, c.toH);
+            const auto gl = BlitWith(renderer->backend(), source, target);
+            const auto mem = BlitWith(null, source, target);
+            int worst = 0;
+            for (size_t i = 0; i < gl.size(); ++i)
+                worst = std::max({worst, std::abs(gl[i].r - mem[i].r), std::abs(gl[i].g - mem[i].g),
+                                  std::abs(gl[i].b - mem[i].b)});
+            EXPECT_LE(worst, 1);
+        }
+    }
 }
 
 TEST_F(GlRenderTest, ReadPixelsFromTheScreenIsTheDrawnFrame) {
