@@ -3,16 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <stb_image.h>
+#include <stb_truetype.h>
 
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
+#include "platform/render/font.h"
 #include "platform/render/graphics.h"
 #include "platform/render/mesh_builders.h"
 #include "platform/render/mesh_renderer.h"
@@ -202,6 +208,76 @@ TEST_F(GlRenderTest, ScreenQuadsTextAndParticlesLandWhereAsked) {
     const Color32 particle = PixelAt(frame, {0, 1, 0});
     EXPECT_GT(particle.r, 200);
     EXPECT_LT(particle.g, 30);
+}
+
+// Returns the coverage (0..1) of `text` rasterised straight from the font file at
+// `pixelHeight`, pen at (penX, baseline) of a width × height image, rows from the bottom.
+std::vector<float> ReferenceCoverage(std::string_view text, float pixelHeight, float penX,
+                                     int baseline, int width, int height) {
+    std::ifstream in(Font::kDefaultPath, std::ios::binary);
+    const std::vector<unsigned char> data{std::istreambuf_iterator<char>(in), {}};
+    stbtt_fontinfo info;
+    std::vector<float> out(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    if (data.empty() || !stbtt_InitFont(&info, data.data(), 0)) return out;
+    const float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight);
+    for (char c : text) {
+        const int ix = static_cast<int>(std::floor(penX));
+        const float shift = penX - static_cast<float>(ix);
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+        unsigned char* bitmap = stbtt_GetCodepointBitmapSubpixel(&info, scale, scale, shift, 0, c,
+                                                                 &w, &h, &xoff, &yoff);
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col) {
+                const int x = ix + xoff + col, y = baseline - (yoff + row) - 1;
+                if (x >= 0 && y >= 0 && x < width && y < height)
+                    out[static_cast<size_t>(y * width + x)] += bitmap[row * w + col] / 255.0f;
+            }
+        stbtt_FreeBitmap(bitmap, nullptr);
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&info, c, &advance, &bearing);
+        penX += static_cast<float>(advance) * scale;
+    }
+    return out;
+}
+
+// Returns the correlation of two images of the same size (1: the same up to brightness).
+double Correlation(const std::vector<float>& a, const std::vector<float>& b) {
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ma += a[i];
+        mb += b[i];
+    }
+    ma /= static_cast<double>(a.size());
+    mb /= static_cast<double>(b.size());
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+// Small labels keep their strokes: drawn text matches the font's own rasterisation at the
+// drawn size. (Shrinking a large atlas without mipmaps drops whole strokes.)
+TEST_F(GlRenderTest, SmallTextKeepsEveryStroke) {
+    camera->SetEnabled(false);  // white letters on black
+    constexpr std::string_view kText = "LEVEL 12 WIN";
+    for (const float height : {8.0f, 9.5f, 10.0f, 12.0f, 14.0f, 17.0f, 33.0f}) {
+        SCOPED_TRACE(fmt::format("{} px", height));
+        // Between pixels: the pen moves on in fractions, the baseline is rounded to row 40.
+        constexpr float kPen = 20.4f;
+        constexpr int kBaseline = 40, kW = 400, kH = 80;
+        renderer->screen().AddText(kText, Vec2(kPen, 40.3f), height, {1, 1, 1, 1});
+        engine.Frame();
+        const Image frame = renderer->ReadFrame();
+        std::vector<float> drawn(static_cast<size_t>(kW * kH));
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                drawn[static_cast<size_t>(y * kW + x)] = frame.at(x, y).r / 255.0f;
+        const auto reference = ReferenceCoverage(kText, height, kPen, kBaseline, kW, kH);
+        EXPECT_GT(Correlation(drawn, reference), 0.975);
+    }
 }
 
 TEST_F(GlRenderTest, GpuCopyOfAnUnreadableTextureReadsBackExactly) {
