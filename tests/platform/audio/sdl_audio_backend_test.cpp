@@ -24,6 +24,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/synth.h"
+#include "platform/audio/voice_mixer.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -103,8 +104,8 @@ TEST_F(DiskAudioTest, APlayedClipComesOutAndEndsWhenItRunsOut) {
     }
     const std::vector<int16_t> out = Output();
     ASSERT_GE(out.size(), thud.frameCount() * 2) << "the whole clip was written";
-    // Half volume, on both channels.
-    EXPECT_NEAR(Peak(out), Peak(thud.samples()) / 2, Peak(thud.samples()) / 20);
+    // Half volume times the master gain, on both channels.
+    EXPECT_NEAR(Peak(out), Peak(thud.samples()) / 2 * kMasterGain, Peak(thud.samples()) / 20);
     size_t left = 0, right = 0;
     for (size_t i = 0; i + 1 < out.size(); i += 2) {
         if (out[i] != 0) ++left;
