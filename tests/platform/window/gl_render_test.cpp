@@ -10,11 +10,14 @@
 #include <memory>
 #include <string_view>
 
+#include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <stb_image.h>
 #include <stb_truetype.h>
 
+#include "platform/core/application.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
@@ -174,6 +177,30 @@ TEST_F(GlRenderTest, CastersOutsideTheShadowBoxLeaveNoShadow) {
     caster.transform().SetPosition({500, 2, 0});  // the map of the last frame is stale now
     engine.Frame();
     EXPECT_NEAR(Brightness(PixelAt(renderer->ReadFrame(), {2, 0, 0})), open, 6);
+}
+
+// Development runs log the driver's own words for each fault, once however often it happens.
+TEST_F(GlRenderTest, DevelopmentRunsLogEachDistinctOpenGlMessageOnce) {
+    engine.RemoveService(*renderer);
+    renderer.reset();
+    Application::SetDevelopmentRun(true);
+    std::string error;
+    renderer = MakeRenderer(window_.get(), error);
+    Application::SetDevelopmentRun(false);
+    ASSERT_NE(renderer, nullptr) << error;
+    engine.AddService(*renderer);
+
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        glEnable(0x7001);  // not a capability: an invalid enum each time
+        engine.Frame();
+    }
+    glBindBuffer(0x7002, 0);  // another fault
+    engine.Frame();
+    ASSERT_EQ(log.errors().size(), 2u) << ::testing::PrintToString(log.errors());
+    EXPECT_EQ(log.errors()[0].rfind("OpenGL API error (", 0), 0u) << log.errors()[0];
+    EXPECT_NE(log.errors()[0].find("glEnable"), std::string::npos) << log.errors()[0];
+    EXPECT_NE(log.errors()[1].find("glBindBuffer"), std::string::npos) << log.errors()[1];
 }
 
 TEST_F(GlRenderTest, DrawCallsAreTheBatchesOfEveryPass) {
