@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -27,6 +26,7 @@
 #include "platform/audio/voice_mixer.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "tests/support/temp_file.h"
 
 namespace skewer {
 namespace {
@@ -64,23 +64,18 @@ class DiskAudioTest : public ::testing::Test {
         audio_ = std::make_unique<AudioSystem>(MakeAudioBackend(true));
         if (!audio_->backend().hasDevice()) GTEST_SKIP() << "SDL's disk audio driver did not start";
     }
-    ~DiskAudioTest() override {
-        audio_.reset();
-        std::error_code ec;
-        std::filesystem::remove(file_, ec);
-    }
+    ~DiskAudioTest() override { audio_.reset(); }  // closes the device before the file goes
 
     AudioBackend& backend() { return audio_->backend(); }
     // Closes the device, so the file is complete, and returns the stereo samples written.
     std::vector<int16_t> Output() {
         audio_.reset();
-        return ReadSamples(file_);
+        return ReadSamples(file_.path());
     }
 
-    const std::filesystem::path file_ = std::filesystem::temp_directory_path() /
-                                        ("skewer-audio-" + std::to_string(getpid()) + ".raw");
+    const test::TempFile file_{"audio", ".raw"};
     ScopedEnv driver_{"SDL_AUDIODRIVER", "disk"};
-    ScopedEnv output_{"SDL_DISKAUDIOFILE", file_.string()};
+    ScopedEnv output_{"SDL_DISKAUDIOFILE", file_.path().string()};
     std::unique_ptr<AudioSystem> audio_;
 };
 

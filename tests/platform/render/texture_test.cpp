@@ -41,9 +41,27 @@ TEST_F(TextureTest, NewTextureIsTransparentBlackAndPixelsRoundTrip) {
     EXPECT_EQ(tex.GetPixel(2, 1), px[5]);
     EXPECT_EQ(tex.GetPixel(9, -3), px[2]);  // clamped into the texture
     tex.SetPixel(0, 1, {1, 2, 3, 4});
-    tex.SetPixel(5, 5, {9, 9, 9, 9});  // outside: ignored
     EXPECT_EQ(tex.GetPixels32()[3], (Color32{1, 2, 3, 4}));
     EXPECT_TRUE(log.errors().empty());
+}
+
+TEST_F(TextureTest, PixelWritesJustOutsideTheTextureChangeNothing) {
+    struct Case {
+        int x, y;
+    };
+    // A 3 × 2 texture: x == width would land in the next row's first pixel, y == height past the
+    // end.
+    for (const Case c :
+         {Case{3, 0}, Case{3, 1}, Case{0, 2}, Case{2, 2}, Case{-1, 0}, Case{0, -1}}) {
+        Texture2D tex(3, 2);
+        const auto px = Ramp(6);
+        ASSERT_TRUE(tex.SetPixels32(px));
+        tex.SetPixel(c.x, c.y, {9, 9, 9, 9});
+        EXPECT_EQ(tex.GetPixels32(), px) << c.x << ", " << c.y;
+    }
+    Texture2D tex(3, 2);
+    tex.SetPixel(2, 1, {9, 9, 9, 9});  // the last pixel inside
+    EXPECT_EQ(tex.GetPixels32()[5], (Color32{9, 9, 9, 9}));
 }
 
 TEST_F(TextureTest, WrongPixelCountIsRefusedWithAReason) {

@@ -1,5 +1,6 @@
 // The OpenGL back end in an offscreen window: what it draws (a lit box, its shadow, particles,
-// the 2D pass), its GPU copies and read-backs, its draw calls, and the PNG of a frame.
+// the 2D pass, small text), its GPU copies and read-backs, its draw calls, its OpenGL messages,
+// and the screenshot of the window loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,8 @@
 #include "platform/render/png_writer.h"
 #include "platform/window/window.h"
 #include "platform/window/window_loop.h"
+#include "tests/platform/window/skip_without_gl.h"
+#include "tests/support/temp_file.h"
 
 namespace skewer {
 namespace {
@@ -47,7 +50,9 @@ class GlRenderTest : public ::testing::Test {
     static void TearDownTestSuite() { window_.reset(); }
 
     void SetUp() override {
-        if (!window_) GTEST_SKIP() << skipReason_;
+        if (!window_) {
+            SKEWER_SKIP_WITHOUT_GL(skipReason_);
+        }
         Screen::SetSize(window_->width(), window_->height());
         std::string error;
         renderer = MakeRenderer(window_.get(), error);
@@ -93,7 +98,7 @@ class GlRenderTest : public ::testing::Test {
     Material red, grey;
 };
 
-TEST_F(GlRenderTest, DrawsALitBoxOverTheClearColourAndWritesAPng) {
+TEST_F(GlRenderTest, DrawsALitBoxOverTheClearColour) {
     Add(*box, red, {0, 0, 0});
     CreateObject("Sun").AddComponent<DirectionalLight>().SetDirection({-0.3f, -1, 0.5f});
     engine.Frame();
@@ -110,17 +115,6 @@ TEST_F(GlRenderTest, DrawsALitBoxOverTheClearColourAndWritesAPng) {
     size_t drawn = 0;
     for (Color32 c : frame.pixels) drawn += c == clear ? 0 : 1;
     EXPECT_GT(drawn, 1000u);
-
-    const auto path = std::filesystem::temp_directory_path() / "skewer_gl_render_test.png";
-    ASSERT_EQ(WritePng(path, frame), "");
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(px, nullptr);
-    EXPECT_EQ(w, 540);
-    EXPECT_EQ(h, 960);
-    EXPECT_EQ(px[0], clear.r);  // top-left
-    stbi_image_free(px);
-    std::filesystem::remove(path);
 }
 
 TEST_F(GlRenderTest, FacesTowardsTheLightAreBrighterThanFacesAway) {
@@ -391,11 +385,17 @@ TEST_F(GlRenderTest, ResizeChangesTheViewportOfTheNextFrame) {
 
 TEST_F(GlRenderTest, WindowLoopWritesTheLastFrame) {
     Add(*box, red, {0, 0, 0});
-    const auto path = std::filesystem::temp_directory_path() / "skewer_window_loop_test.png";
-    EXPECT_EQ(RunWindowLoop(engine, *window_, *renderer, {.maxFrames = 3, .screenshot = path}), 0);
+    const test::TempFile shot("window_loop", ".png");
+    EXPECT_EQ(
+        RunWindowLoop(engine, *window_, *renderer, {.maxFrames = 3, .screenshot = shot.path()}), 0);
     EXPECT_EQ(Time::frameCount(), 3u);
-    EXPECT_TRUE(std::filesystem::exists(path));
-    std::filesystem::remove(path);
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(shot.path().c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    EXPECT_EQ(px[0], ToColor32(camera->clearColor).r);  // top left: the background
+    stbi_image_free(px);
     EXPECT_EQ(RunWindowLoop(engine, *window_, *renderer,
                             {.maxFrames = 1, .screenshot = "/nonexistent-folder/x.png"}),
               1);
