@@ -66,6 +66,15 @@ void MixOne(MixVoice& v, float* mix, size_t frames, int channels, int rate) {
 
 }  // namespace
 
+float SoftLimit(float level) {
+    const float size = std::abs(level);
+    if (size <= kLimiterKnee) return level;
+    // tanh has slope 1 at 0 and tends to 1: the bend starts at the knee with the mix's own
+    // slope and levels off at the ceiling.
+    const float room = kLimiterCeiling - kLimiterKnee;
+    return std::copysign(kLimiterKnee + room * std::tanh((size - kLimiterKnee) / room), level);
+}
+
 void MixVoices(std::span<MixVoice> voices, std::span<int16_t> out, int channels, int rate,
                std::vector<float>& scratch) {
     const size_t outChannels = channels == 1 ? 1 : 2;
@@ -74,7 +83,7 @@ void MixVoices(std::span<MixVoice> voices, std::span<int16_t> out, int channels,
     for (MixVoice& v : voices)
         if (!v.finished) MixOne(v, scratch.data(), frames, static_cast<int>(outChannels), rate);
     for (size_t i = 0; i < frames * outChannels; ++i) {
-        const float s = std::clamp(scratch[i], -1.0f, 1.0f) * 32767.0f;
+        const float s = SoftLimit(scratch[i] * kMasterGain) * 32767.0f;
         out[i] = static_cast<int16_t>(std::lround(s));
     }
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(frames * outChannels), out.end(),

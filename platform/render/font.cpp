@@ -16,7 +16,8 @@ namespace skewer {
 namespace {
 
 constexpr int kAtlasSize = 1024;
-constexpr int kWhiteRows = 8;  // kept free at the bottom of the atlas for the white square
+constexpr int kWhiteRows = 8;    // kept free at the bottom of the atlas for the white square
+constexpr float kTallBake = 32;  // bakes from this height up are oversampled vertically too
 
 }  // namespace
 
@@ -41,13 +42,17 @@ Font::Font(const std::filesystem::path& path) {
     // stb rasterises with rows from the top; the atlas texture has rows from the bottom.
     std::vector<unsigned char> coverage(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
     stbtt_pack_context pack;
-    std::array<stbtt_packedchar, kCount> packed{};
+    std::array<std::array<stbtt_packedchar, kCount>, kBakeHeights.size()> packed{};
     bool ok = stbtt_PackBegin(&pack, coverage.data(), kAtlasSize, kAtlasSize - kWhiteRows,
                               kAtlasSize, 1, nullptr) != 0;
     if (ok) {
-        stbtt_PackSetOversampling(&pack, 2, 2);
-        ok = stbtt_PackFontRange(&pack, data.data(), 0, kBakeHeight, kFirst, kCount,
-                                 packed.data()) != 0;
+        for (size_t b = 0; ok && b < kBakeHeights.size(); ++b) {
+            // Twice across for smooth sub-pixel pen positions; the 2D pass puts baselines on
+            // whole pixels, so only the sizes that get scaled up a lot need it vertically.
+            stbtt_PackSetOversampling(&pack, 2, kBakeHeights[b] >= kTallBake ? 2 : 1);
+            ok = stbtt_PackFontRange(&pack, data.data(), 0, kBakeHeights[b], kFirst, kCount,
+                                     packed[b].data()) != 0;
+        }
         stbtt_PackEnd(&pack);
     }
     if (!ok) {
@@ -57,21 +62,23 @@ Font::Font(const std::filesystem::path& path) {
 
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    const float scale = stbtt_ScaleForPixelHeight(&info, kBakeHeight);
+    const float scale = stbtt_ScaleForPixelHeight(&info, 1);
     ascent_ = static_cast<float>(ascent) * scale;
     lineGap_ = static_cast<float>(ascent - descent + gap) * scale;
 
-    for (int i = 0; i < kCount; ++i) {
-        float x = 0, y = 0;
-        stbtt_aligned_quad q;
-        stbtt_GetPackedQuad(packed.data(), kAtlasSize, kAtlasSize, i, &x, &y, &q, 0);
-        // The space has no outline, only an advance.
-        const bool blank = stbtt_IsGlyphEmpty(&info, stbtt_FindGlyphIndex(&info, kFirst + i)) != 0;
-        glyphs_[static_cast<size_t>(i)] = {
-            .box = blank ? Rect{} : Rect{q.x0, -q.y1, q.x1 - q.x0, q.y1 - q.y0},
-            .uv = blank ? Rect{} : Rect{q.s0, 1 - q.t1, q.s1 - q.s0, q.t1 - q.t0},
-            .advance = x};
-    }
+    for (size_t b = 0; b < kBakeHeights.size(); ++b)
+        for (int i = 0; i < kCount; ++i) {
+            float x = 0, y = 0;
+            stbtt_aligned_quad q;
+            stbtt_GetPackedQuad(packed[b].data(), kAtlasSize, kAtlasSize, i, &x, &y, &q, 0);
+            // The space has no outline, only an advance.
+            const bool blank =
+                stbtt_IsGlyphEmpty(&info, stbtt_FindGlyphIndex(&info, kFirst + i)) != 0;
+            bakes_[b][static_cast<size_t>(i)] = {
+                .box = blank ? Rect{} : Rect{q.x0, -q.y1, q.x1 - q.x0, q.y1 - q.y0},
+                .uv = blank ? Rect{} : Rect{q.s0, 1 - q.t1, q.s1 - q.s0, q.t1 - q.t0},
+                .advance = x};
+        }
 
     atlas_ = std::make_unique<Texture2D>(kAtlasSize, kAtlasSize);
     atlas_->name = "FontAtlas";
@@ -98,22 +105,29 @@ Font& Font::Default() {
     return font;
 }
 
+size_t Font::BakeFor(float pixelHeight) {
+    for (size_t b = 0; b < kBakeHeights.size(); ++b)
+        if (kBakeHeights[b] >= pixelHeight - 1e-3f) return b;
+    return kBakeHeights.size() - 1;
+}
+
 GlyphQuad Font::Glyph(char c, float pixelHeight) const {
     int index = static_cast<unsigned char>(c) - kFirst;
     if (index < 0 || index >= kCount) index = '?' - kFirst;
-    const float s = pixelHeight / kBakeHeight;
-    GlyphQuad g = glyphs_[static_cast<size_t>(index)];
+    const size_t b = BakeFor(pixelHeight);
+    const float s = pixelHeight / kBakeHeights[b];
+    GlyphQuad g = bakes_[b][static_cast<size_t>(index)];
     g.box = {g.box.x * s, g.box.y * s, g.box.width * s, g.box.height * s};
     g.advance *= s;
     return g;
 }
 
 float Font::Ascent(float pixelHeight) const {
-    return ascent_ * pixelHeight / kBakeHeight;
+    return ascent_ * pixelHeight;
 }
 
 float Font::LineHeight(float pixelHeight) const {
-    return lineGap_ * pixelHeight / kBakeHeight;
+    return lineGap_ * pixelHeight;
 }
 
 Vec2 Font::Measure(std::string_view text, float pixelHeight) const {

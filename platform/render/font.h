@@ -3,6 +3,10 @@
 // boxes the 2D pass needs. The atlas also holds a small white square, so untextured screen quads
 // can be drawn with it.
 //
+// The letters are baked at several pixel heights (kBakeHeights, 8 to 48 px) and each size is
+// drawn from the nearest baked one at or above it, scaled down by less than 1.3: shrinking one
+// large bake several times over (with no mipmaps) would skip whole strokes of small labels.
+//
 // Use:
 //   Font& f = Font::Default();                  // DejaVu Sans, loaded on first use
 //   if (f.loaded()) width = f.Measure("FPS : 60", 24).x;
@@ -49,6 +53,10 @@ class Font {
     /// Returns the atlas coordinates of its white square's centre.
     [[nodiscard]] Vec2 whiteUv() const { return whiteUv_; }
 
+    /// Pixel heights the letters are baked at, smallest first.
+    static constexpr std::array<float, 15> kBakeHeights = {8,  9,  10, 11, 12, 13, 14, 16,
+                                                           18, 20, 24, 28, 32, 40, 48};
+
     /// Returns the glyph of character `c` (unknown ones as '?') at `pixelHeight`.
     [[nodiscard]] GlyphQuad Glyph(char c, float pixelHeight) const;
     /// Returns the height from the baseline up to the ascent, at `pixelHeight`.
@@ -61,12 +69,15 @@ class Font {
   private:
     static constexpr int kFirst = 32;
     static constexpr int kCount = 95;
-    static constexpr float kBakeHeight = 48;  ///< pixels per unit of `pixelHeight` scaling
+    using Bake = std::array<GlyphQuad, kCount>;  ///< every glyph at one baked height
+
+    /// Returns the index in kBakeHeights of the bake that `pixelHeight` is drawn from.
+    [[nodiscard]] static size_t BakeFor(float pixelHeight);
 
     std::unique_ptr<Texture2D> atlas_;
-    std::array<GlyphQuad, kCount> glyphs_{};
-    float ascent_ = 0;   ///< at kBakeHeight
-    float lineGap_ = 0;  ///< baseline to baseline at kBakeHeight
+    std::array<Bake, kBakeHeights.size()> bakes_{};
+    float ascent_ = 0;   ///< per pixel of height
+    float lineGap_ = 0;  ///< baseline to baseline, per pixel of height
     Vec2 whiteUv_{0};
 };
 

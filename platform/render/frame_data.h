@@ -1,7 +1,7 @@
 #pragma once
 // FrameData: everything one frame draws, as the Renderer hands it to a back end. Each batch,
 // billboard list and screen batch is exactly one draw call, in the order of the passes:
-//   1. shadow map: shadowBatches (grouped by mesh) when the light casts shadows;
+//   1. shadow map: shadowBatches (grouped by mesh) when light.shadows is set;
 //   2. the view: clear, opaqueBatches, then transparentBatches (far to near);
 //   3. billboardLists: camera-facing quads, blended;
 //   4. screenBatches: the 2D pass in screen pixels (y up), blended, in submission order.
@@ -45,6 +45,8 @@ struct LightData {
     Vec3 direction{0, -1, 0};  ///< the way the light travels, unit
     Vec3 color{1};             ///< colour × intensity
     Vec3 ambient{1};
+    /// True exactly when shadowBatches is not empty: the back end draws the shadow map and
+    /// samples it in this frame, and does neither otherwise.
     bool shadows = false;
     float shadowStrength = 0;
     Mat4 viewProjection{1};    ///< world to the shadow map's clip space, depth 0..1

@@ -1,8 +1,8 @@
 #include "platform/render/null_render_backend.h"
 
 #include <algorithm>
-
-#include "platform/render/texture_resample.h"
+#include <cmath>
+#include <vector>
 
 namespace skewer {
 namespace {
@@ -40,6 +40,60 @@ Image& ImageOf(const Texture& texture, uint64_t serial) {
     return img;
 }
 
+// Where output pixel `i` of `to` samples a source `from` pixels wide: the lower source pixel,
+// the next one (edges clamp) and the next one's weight. As OpenGL does, the output pixel's
+// centre maps onto the source: s = (i + 0.5) × from / to, in source pixels.
+struct Tap {
+    int lo, hi;
+    float t;
+};
+
+std::vector<Tap> Taps(int from, int to, FilterMode filter) {
+    std::vector<Tap> taps(static_cast<size_t>(to));
+    for (int i = 0; i < to; ++i) {
+        const double s = (i + 0.5) * from / to;
+        if (filter == FilterMode::Point) {
+            const int n = std::min(from - 1, static_cast<int>(s));
+            taps[static_cast<size_t>(i)] = {n, n, 0};
+            continue;
+        }
+        // Bilinear: between the two source centres around s - 0.5.
+        const double c = s - 0.5;
+        const int lo = static_cast<int>(std::floor(c));
+        taps[static_cast<size_t>(i)] = {std::clamp(lo, 0, from - 1),
+                                        std::clamp(lo + 1, 0, from - 1),
+                                        static_cast<float>(c - lo)};
+    }
+    return taps;
+}
+
+// Returns `from` scaled to width × height as the OpenGL back end's copy draws it (no mipmaps).
+std::vector<Color32> SampleAtPixelCentres(const Image& from, int width, int height,
+                                          FilterMode filter) {
+    std::vector<Color32> out(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const std::vector<Tap> xs = Taps(from.width, width, filter);
+    const std::vector<Tap> ys = Taps(from.height, height, filter);
+    auto mix = [](uint8_t a, uint8_t b, uint8_t c, uint8_t d, float tx, float ty) {
+        const float bottom = a + (b - a) * tx;
+        const float top = c + (d - c) * tx;
+        return static_cast<uint8_t>(std::lround(bottom + (top - bottom) * ty));
+    };
+    for (int y = 0; y < height; ++y) {
+        const Tap& ty = ys[static_cast<size_t>(y)];
+        for (int x = 0; x < width; ++x) {
+            const Tap& tx = xs[static_cast<size_t>(x)];
+            const Color32 p00 = from.at(tx.lo, ty.lo), p10 = from.at(tx.hi, ty.lo);
+            const Color32 p01 = from.at(tx.lo, ty.hi), p11 = from.at(tx.hi, ty.hi);
+            out[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = {
+                mix(p00.r, p10.r, p01.r, p11.r, tx.t, ty.t),
+                mix(p00.g, p10.g, p01.g, p11.g, tx.t, ty.t),
+                mix(p00.b, p10.b, p01.b, p11.b, tx.t, ty.t),
+                mix(p00.a, p10.a, p01.a, p11.a, tx.t, ty.t)};
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void NullRenderBackend::UploadTexture(const Texture2D& texture) {
@@ -50,16 +104,7 @@ void NullRenderBackend::UploadTexture(const Texture2D& texture) {
 void NullRenderBackend::Blit(const Texture& source, RenderTexture& target) {
     const Image& from = ImageOf(source, serial());
     Image& to = ImageOf(target, serial());
-    if (source.filterMode() == FilterMode::Bilinear) {
-        to.pixels = ResampleBilinear(from.pixels, from.width, from.height, to.width, to.height);
-        return;
-    }
-    for (int y = 0; y < to.height; ++y)
-        for (int x = 0; x < to.width; ++x) {
-            const int sx = std::min(from.width - 1, x * from.width / to.width);
-            const int sy = std::min(from.height - 1, y * from.height / to.height);
-            to.pixels[static_cast<size_t>(y * to.width + x)] = from.at(sx, sy);
-        }
+    to.pixels = SampleAtPixelCentres(from, to.width, to.height, source.filterMode());
 }
 
 void NullRenderBackend::ReadPixels(const RenderTexture* source, RectInt rect,

@@ -1,8 +1,9 @@
 #pragma once
 // NullRenderBackend: draws nothing, needs no window or GPU. GPU images are kept in memory, so
-// uploads, Graphics::Blit (bilinear or point scaling) and ReadPixels round-trip pixels exactly as
-// a GPU would; a drawn frame is its clear colour everywhere. Draw calls are counted as the
-// OpenGL back end would make them.
+// uploads and ReadPixels round-trip pixels exactly as a GPU would, and Graphics::Blit scales
+// as the OpenGL back end does (point or bilinear, sampled at pixel centres, edges clamped, no
+// mipmaps), to within one level; a drawn frame is its clear colour everywhere. Draw calls are
+// counted as the OpenGL back end would make them.
 
 #include <memory>
 

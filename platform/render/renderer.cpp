@@ -190,7 +190,6 @@ void Renderer::BuildShadowPass(FrameData& frame) {
     lightProj[3][0] += snap.x;
     lightProj[3][1] += snap.y;
     l.viewProjection = lightProj * lightView;
-    l.shadows = true;
     l.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
 
     // Casters outside the map's box cast nothing into view. The shadow pass ignores
@@ -206,6 +205,9 @@ void Renderer::BuildShadowPass(FrameData& frame) {
     casters_.resize(kept);
     std::sort(casters_.begin(), casters_.end(), ByKey<Item>);
     BuildBatches(casters_, shadowBatches_);
+    // The one place that decides: a map is drawn, and sampled, only when something casts into
+    // it; otherwise the back end would read the last frame's map, or one never drawn.
+    l.shadows = !shadowBatches_.empty();
 }
 
 void Renderer::Draw() {

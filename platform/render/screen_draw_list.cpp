@@ -48,10 +48,14 @@ void ScreenDrawList::AddText(std::string_view text, Vec2 baselineLeft, float pix
                              Color color) {
     const Font& font = Font::Default();
     if (!font.loaded()) return;
-    Vec2 pen = baselineLeft;
+    // Baselines on whole pixels keep the letters' horizontal strokes sharp.
+    Vec2 pen{baselineLeft.x, std::round(baselineLeft.y)};
+    int line = 0;
     for (char c : text) {
         if (c == '\n') {
-            pen = {baselineLeft.x, pen.y - font.LineHeight(pixelHeight)};
+            ++line;
+            pen = {baselineLeft.x, std::round(baselineLeft.y - static_cast<float>(line) *
+                                                                   font.LineHeight(pixelHeight))};
             continue;
         }
         const GlyphQuad g = font.Glyph(c, pixelHeight);

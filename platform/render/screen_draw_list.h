@@ -49,7 +49,8 @@ class ScreenDrawList {
     void AddQuad(Rect rect, Color color, Ref<Texture> texture = {}, Rect uv = {0, 0, 1, 1},
                  float rotationDegrees = 0);
     /// Adds one line (or several, split at '\n') of text whose first baseline starts at
-    /// `baselineLeft`, letters `pixelHeight` tall from descent to ascent.
+    /// `baselineLeft`, letters `pixelHeight` tall from descent to ascent; baselines are rounded
+    /// to whole pixels.
     void AddText(std::string_view text, Vec2 baselineLeft, float pixelHeight, Color color);
     /// Adds text centred vertically in `box` and aligned horizontally within it.
     void AddText(std::string_view text, Rect box, float pixelHeight, Color color, TextAlign align);

@@ -3,11 +3,14 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/render/font.h"
 #include "platform/render/gl/driver_allocations.h"
@@ -21,6 +24,8 @@ namespace {
 
 using gl::GlTexture;
 
+constexpr int kMaxErrorFlags = 8;  // error flags read after each frame
+
 // GLM here maps depth to 0..1; OpenGL clips depth to −1..1: z' = 2z − w.
 Mat4 ToGlClip(const Mat4& m) {
     Mat4 remap(1);
@@ -32,6 +37,67 @@ Mat4 ToGlClip(const Mat4& m) {
 struct BillboardInstance {
     Vec4 centreSize;
     Vec4 color;
+};
+
+// Names of the debug-message fields, for log lines.
+const char* SourceName(GLenum source) {
+    switch (source) {
+        case GL_DEBUG_SOURCE_API:
+            return "API";
+        case GL_DEBUG_SOURCE_WINDOW_SYSTEM:
+            return "window system";
+        case GL_DEBUG_SOURCE_SHADER_COMPILER:
+            return "shader compiler";
+        case GL_DEBUG_SOURCE_THIRD_PARTY:
+            return "third party";
+        case GL_DEBUG_SOURCE_APPLICATION:
+            return "application";
+        default:
+            return "other";
+    }
+}
+
+const char* TypeName(GLenum type) {
+    switch (type) {
+        case GL_DEBUG_TYPE_ERROR:
+            return "error";
+        case GL_DEBUG_TYPE_DEPRECATED_BEHAVIOR:
+            return "deprecated behaviour";
+        case GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR:
+            return "undefined behaviour";
+        case GL_DEBUG_TYPE_PORTABILITY:
+            return "portability";
+        case GL_DEBUG_TYPE_PERFORMANCE:
+            return "performance";
+        default:
+            return "message";
+    }
+}
+
+// Logs each distinct OpenGL debug message once: errors and undefined behaviour to the error
+// log, the rest (warnings, performance hints) to the debug log.
+class DebugMessages {
+  public:
+    void Hear(GLenum source, GLenum type, GLuint id, std::string_view text) {
+        std::string line =
+            fmt::format("OpenGL {} {} ({}): {}", SourceName(source), TypeName(type), id, text);
+        while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+        if (!heard_.insert(line).second) return;
+        if (type == GL_DEBUG_TYPE_ERROR || type == GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR)
+            Log::Error(line);
+        else
+            Log::Debug(line);
+    }
+
+    static void GLAPIENTRY Callback(GLenum source, GLenum type, GLuint id, GLenum /*severity*/,
+                                    GLsizei length, const GLchar* message, const void* self) {
+        const std::string_view text =
+            length >= 0 ? std::string_view(message, length) : std::string_view(message);
+        static_cast<DebugMessages*>(const_cast<void*>(self))->Hear(source, type, id, text);
+    }
+
+  private:
+    std::set<std::string> heard_;
 };
 
 class GlRenderBackend final : public RenderBackend {
@@ -56,6 +122,9 @@ class GlRenderBackend final : public RenderBackend {
     int DrawBillboards(const FrameData& frame);
     int DrawScreen(const FrameData& frame);
 
+    void InstallDebugMessages();
+    void CheckErrors();
+
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     gl::Program mesh_, shadow_, billboard_, screen_, blit_;
     gl::MeshCache meshes_;
@@ -68,12 +137,19 @@ class GlRenderBackend final : public RenderBackend {
     int frameWidth_ = 0, frameHeight_ = 0;
     uint64_t frames_ = 0;
     bool hasContext_ = false;
+    // Development runs: the driver reports every message through the callback.
+    std::unique_ptr<DebugMessages> debugMessages_;
+    std::set<GLenum> errorsTold_;  // glGetError codes logged so far, when there is no callback
 };
 
 GlRenderBackend::~GlRenderBackend() {
     *alive_ = hasContext_;
     white_.reset();
     if (!hasContext_) return;  // nothing was made, and OpenGL may not be callable at all
+    if (debugMessages_) {
+        glDebugMessageCallback(nullptr, nullptr);
+        glDisable(GL_DEBUG_OUTPUT);
+    }
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &billboardVao_);
     glDeleteVertexArrays(1, &screenVao_);
@@ -94,10 +170,14 @@ bool GlRenderBackend::Init(std::string& error) {
         return false;
     }
     hasContext_ = true;
+    // Flags raised before this back end existed are not its faults.
+    for (int i = 0; i < kMaxErrorFlags && glGetError() != GL_NO_ERROR; ++i) {
+    }
     if (epoxy_gl_version() < 33) {
         error = fmt::format("OpenGL 3.3 is needed, the context offers {}", version);
         return false;
     }
+    if (Application::isDevelopmentRun()) InstallDebugMessages();
     if (!mesh_.Build("mesh", gl::kMeshVertex, gl::kMeshFragment, error) ||
         !shadow_.Build("shadow", gl::kShadowVertex, gl::kShadowFragment, error) ||
         !billboard_.Build("billboard", gl::kBillboardVertex, gl::kBillboardFragment, error) ||
@@ -145,6 +225,32 @@ bool GlRenderBackend::Init(std::string& error) {
         return false;
     }
     return true;
+}
+
+void GlRenderBackend::InstallDebugMessages() {
+    if (epoxy_gl_version() < 43 && !epoxy_has_gl_extension("GL_KHR_debug")) {
+        Log::Debug("This OpenGL context gives no debug messages; errors are checked once a frame");
+        return;
+    }
+    debugMessages_ = std::make_unique<DebugMessages>();
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);  // on this thread, inside the call that caused it
+    glDebugMessageCallback(&DebugMessages::Callback, debugMessages_.get());
+    // Notifications (what the driver did, not what went wrong) would only add noise.
+    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DEBUG_SEVERITY_NOTIFICATION, 0, nullptr,
+                          GL_FALSE);
+}
+
+void GlRenderBackend::CheckErrors() {
+    // Each error code is told once, so a fault that repeats every frame gives one line; with
+    // the debug callback on, it has told them already. A lost context reports its error on
+    // every call: read a few flags, not until none is left.
+    for (int i = 0; i < kMaxErrorFlags; ++i) {
+        const GLenum e = glGetError();
+        if (e == GL_NO_ERROR) break;
+        if (!debugMessages_ && errorsTold_.insert(e).second)
+            Log::Error(fmt::format("OpenGL reported error 0x{:x} while drawing", e));
+    }
 }
 
 // Returns the texture's copy here, uploading a readable texture whose copy is missing or was
@@ -417,8 +523,7 @@ int GlRenderBackend::DrawFrame(const FrameData& frame) {
                      frame.instances.data(), GL_STREAM_DRAW);
     }
     int calls = 0;
-    if (frame.hasCamera && frame.light.shadows && !frame.shadowBatches.empty())
-        calls += DrawShadowMap(frame);
+    if (frame.light.shadows) calls += DrawShadowMap(frame);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, frame.width, frame.height);
@@ -453,11 +558,7 @@ int GlRenderBackend::DrawFrame(const FrameData& frame) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     calls += DrawScreen(frame);
     glDisable(GL_BLEND);
-    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
-        static bool told = false;
-        if (!told) Log::Error(fmt::format("OpenGL reported error 0x{:x} while drawing", e));
-        told = true;
-    }
+    CheckErrors();
     return calls;
 }
 

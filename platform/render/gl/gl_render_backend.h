@@ -11,6 +11,11 @@
 //
 // The back end must be destroyed while its context is still alive; GPU copies that outlive it
 // are dropped without touching OpenGL.
+//
+// OpenGL faults: in a development run (Application::isDevelopmentRun() when the back end is
+// made) the driver's debug messages are logged as they happen, each distinct one once (errors to
+// the error log, warnings to the debug log). Otherwise the error flags are read after each frame
+// and each error code is logged once.
 
 #include <memory>
 #include <string>

@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -24,8 +23,10 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/synth.h"
+#include "platform/audio/voice_mixer.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "tests/support/temp_file.h"
 
 namespace skewer {
 namespace {
@@ -63,23 +64,18 @@ class DiskAudioTest : public ::testing::Test {
         audio_ = std::make_unique<AudioSystem>(MakeAudioBackend(true));
         if (!audio_->backend().hasDevice()) GTEST_SKIP() << "SDL's disk audio driver did not start";
     }
-    ~DiskAudioTest() override {
-        audio_.reset();
-        std::error_code ec;
-        std::filesystem::remove(file_, ec);
-    }
+    ~DiskAudioTest() override { audio_.reset(); }  // closes the device before the file goes
 
     AudioBackend& backend() { return audio_->backend(); }
     // Closes the device, so the file is complete, and returns the stereo samples written.
     std::vector<int16_t> Output() {
         audio_.reset();
-        return ReadSamples(file_);
+        return ReadSamples(file_.path());
     }
 
-    const std::filesystem::path file_ = std::filesystem::temp_directory_path() /
-                                        ("skewer-audio-" + std::to_string(getpid()) + ".raw");
+    const test::TempFile file_{"audio", ".raw"};
     ScopedEnv driver_{"SDL_AUDIODRIVER", "disk"};
-    ScopedEnv output_{"SDL_DISKAUDIOFILE", file_.string()};
+    ScopedEnv output_{"SDL_DISKAUDIOFILE", file_.path().string()};
     std::unique_ptr<AudioSystem> audio_;
 };
 
@@ -103,8 +99,8 @@ TEST_F(DiskAudioTest, APlayedClipComesOutAndEndsWhenItRunsOut) {
     }
     const std::vector<int16_t> out = Output();
     ASSERT_GE(out.size(), thud.frameCount() * 2) << "the whole clip was written";
-    // Half volume, on both channels.
-    EXPECT_NEAR(Peak(out), Peak(thud.samples()) / 2, Peak(thud.samples()) / 20);
+    // Half volume times the master gain, on both channels.
+    EXPECT_NEAR(Peak(out), Peak(thud.samples()) / 2 * kMasterGain, Peak(thud.samples()) / 20);
     size_t left = 0, right = 0;
     for (size_t i = 0; i + 1 < out.size(); i += 2) {
         if (out[i] != 0) ++left;

@@ -1,13 +1,17 @@
-// The software mixer: gain, resampling by pitch and rate, looping, the stop fade, and clamping
-// of loud mixes.
+// The software mixer: gain, resampling by pitch and rate, looping, the stop fade, and the
+// master gain and soft limiter that keep overlapping effects from clipping.
 #include "platform/audio/voice_mixer.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "audio_test_support.h"
+#include "platform/audio/synth.h"
 
 namespace skewer {
 namespace {
@@ -49,19 +53,22 @@ TEST(VoiceMixer, NoVoicesGiveSilence) {
     EXPECT_EQ(test::Peak(Mix(none, 64)), 0);
 }
 
-TEST(VoiceMixer, VolumeScalesAMonoClipOnBothChannels) {
-    std::vector<MixVoice> voices{VoiceOf(Constant(16384, 100), {.volume = 0.5f})};
-    const auto out = Mix(voices, 50);
-    for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], 8192, 2) << i;
-    EXPECT_FALSE(voices[0].finished);
+TEST(VoiceMixer, VolumeAndTheMasterGainScaleAMonoClipOnBothChannels) {
+    for (const float volume : {1.0f, 0.5f, 0.0f}) {
+        std::vector<MixVoice> voices{VoiceOf(Constant(16384, 100), {.volume = volume})};
+        const auto out = Mix(voices, 50);
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_NEAR(out[i], 16384 * volume * kMasterGain, 2) << "volume " << volume;
+        EXPECT_FALSE(voices[0].finished);
+    }
 }
 
 TEST(VoiceMixer, StereoClipsKeepTheirSides) {
     auto pcm = std::make_shared<const PcmData>(PcmData{kRate, 2, {1000, -2000, 1000, -2000}});
     std::vector<MixVoice> voices{VoiceOf(pcm)};
     const auto out = Mix(voices, 1);
-    EXPECT_NEAR(out[0], 1000, 2);
-    EXPECT_NEAR(out[1], -2000, 2);
+    EXPECT_NEAR(out[0], 1000 * kMasterGain, 2);
+    EXPECT_NEAR(out[1], -2000 * kMasterGain, 2);
 }
 
 TEST(VoiceMixer, AClipLastsItsFramesOverPitchTimesTheRateRatio) {
@@ -88,7 +95,7 @@ TEST(VoiceMixer, ALoopingVoicePlaysOnAcrossBlocks) {
     for (int block = 0; block < 3; ++block) {
         const auto out = Mix(voices, 64);
         EXPECT_EQ(SoundingFrames(out), 64u) << block;
-        EXPECT_GT(*std::ranges::min_element(out), 9000) << "no gap at the loop point";
+        EXPECT_GT(*std::ranges::min_element(out), 9000 * kMasterGain) << "no gap at the loop point";
     }
     EXPECT_FALSE(voices[0].finished);
 }
@@ -105,11 +112,79 @@ TEST(VoiceMixer, AStoppedVoiceFadesOutWithinTheFadeTimeAndEnds) {
     for (size_t f = 1; f < SoundingFrames(out); ++f) EXPECT_LE(out[f * 2], out[f * 2 - 2]);
 }
 
-TEST(VoiceMixer, LoudMixesClampInsteadOfWrapping) {
-    std::vector<MixVoice> voices{VoiceOf(Constant(30000, 100)), VoiceOf(Constant(30000, 100)),
-                                 VoiceOf(Constant(-30000, 100), {.volume = 0.1f})};
-    const auto out = Mix(voices, 10);
-    for (int16_t s : out) EXPECT_EQ(s, 32767);
+TEST(VoiceMixer, LoudMixesBendBelowFullScaleWithoutWrapping) {
+    for (const int16_t level : {int16_t{30000}, int16_t{-30000}}) {
+        std::vector<MixVoice> voices{
+            VoiceOf(Constant(level, 100)), VoiceOf(Constant(level, 100)),
+            VoiceOf(Constant(static_cast<int16_t>(-level), 100), {.volume = 0.1f})};
+        for (int16_t s : Mix(voices, 10)) {
+            EXPECT_GT(std::abs(s), 30000) << "still loud";
+            EXPECT_LT(std::abs(s), 32767) << "not clipped";
+            EXPECT_EQ(s > 0, level > 0) << "not wrapped";
+        }
+    }
+}
+
+TEST(VoiceMixer, SoftLimitPassesQuietLevelsAndBendsLoudOnesSmoothlyBelowTheCeiling) {
+    for (const float level : {0.0f, 0.25f, -0.5f, kLimiterKnee, -kLimiterKnee})
+        EXPECT_EQ(SoftLimit(level), level);
+    // Just above the knee the slope is still 1: no kink to hear.
+    EXPECT_NEAR(SoftLimit(kLimiterKnee + 0.01f), kLimiterKnee + 0.01f, 1e-3f);
+    EXPECT_LT(SoftLimit(0.9f), SoftLimit(1.0f));
+    float last = kLimiterKnee;
+    for (const float level : {0.7f, 0.9f, 1.0f, 1.5f, 3.0f, 100.0f, 1e9f}) {
+        const float out = SoftLimit(level);
+        EXPECT_GE(out, last) << level;  // louder in, not quieter out
+        EXPECT_LE(out, kLimiterCeiling) << level;
+        EXPECT_EQ(SoftLimit(-level), -out) << level;
+        last = out;
+    }
+}
+
+// The game's own effects at full volume, started together as a cry meets the shield's clang.
+TEST(VoiceMixer, OverlappingEffectsNeverReachFullScale) {
+    auto pcm = [](std::vector<int16_t> s) {
+        return std::make_shared<const PcmData>(PcmData{kSynthRate, 1, std::move(s)});
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> cries;  // variants
+        int bodyFalls;
+    };
+    const Case cases[] = {{"a cry and the clang", {0}, 0},
+                          {"two cries and the clang", {2, 3}, 0},
+                          {"every effect at once", {0, 1, 2, 3}, 2}};
+    for (const uint64_t seed : {1ull, 7ull, 42ull}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+            std::vector<MixVoice> voices{VoiceOf(pcm(SynthShieldImpact(seed)))};
+            for (int v : c.cries) voices.push_back(VoiceOf(pcm(SynthNpcCry(v, seed))));
+            for (int i = 0; i < c.bodyFalls; ++i)
+                voices.push_back(VoiceOf(pcm(SynthBodyFall(seed))));
+            std::vector<int16_t> out(static_cast<size_t>(kSynthRate) * 2 * 2);
+            std::vector<float> scratch;
+            MixVoices(voices, out, 2, kSynthRate, scratch);
+            const auto railed =
+                std::ranges::count_if(out, [](int16_t s) { return std::abs(s) >= 32767; });
+            EXPECT_EQ(railed, 0);
+            EXPECT_GT(test::Peak(out), 32767 * 0.8) << "loud mixes stay loud";
+        }
+    }
+}
+
+// One effect alone is only scaled by the master gain: the limiter leaves it be.
+TEST(VoiceMixer, ASingleEffectKeepsItsShape) {
+    const std::vector<int16_t> clang = SynthShieldImpact(3);
+    std::vector<MixVoice> voices{
+        VoiceOf(std::make_shared<const PcmData>(PcmData{kSynthRate, 1, clang}))};
+    std::vector<int16_t> out(clang.size() * 2);
+    std::vector<float> scratch;
+    MixVoices(voices, out, 2, kSynthRate, scratch);
+    int worst = 0;
+    for (size_t f = 0; f < clang.size(); ++f)
+        worst = std::max(
+            worst, std::abs(out[f * 2] - static_cast<int>(std::lround(clang[f] * kMasterGain))));
+    EXPECT_LE(worst, 2);
 }
 
 TEST(VoiceMixer, FinishedVoicesAreNotMixedAgain) {

@@ -6,12 +6,14 @@
 #include <stb_image.h>
 
 #include "platform/render/png_writer.h"
+#include "tests/support/temp_file.h"
 
 namespace skewer {
 namespace {
 
 TEST(PngWriterTest, WritesTopRowFirstAndAllChannels) {
-    const auto path = std::filesystem::temp_directory_path() / "skewer_png_writer_test.png";
+    const test::TempFile file("png_writer", ".png");
+    const auto& path = file.path();
     // 2 × 2, rows from the bottom: red, green below; blue, half-transparent white above.
     const Image image{
         2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 128}}};
@@ -28,15 +30,16 @@ TEST(PngWriterTest, WritesTopRowFirstAndAllChannels) {
     EXPECT_EQ(px[8], 255);   // bottom left: red
     EXPECT_EQ(px[13], 255);  // bottom right: green
     stbi_image_free(px);
-    std::filesystem::remove(path);
 }
 
 TEST(PngWriterTest, FailuresNameTheFile) {
     const Image image{1, 1, {{1, 2, 3, 4}}};
     const std::string error = WritePng("/nonexistent-folder/shot.png", image);
     EXPECT_EQ(error.rfind("Cannot write /nonexistent-folder/shot.png: ", 0), 0u) << error;
-    EXPECT_EQ(WritePng("/tmp/empty.png", Image{}),
-              "Cannot write /tmp/empty.png: the image has no pixels");
+    const test::TempFile empty("png_writer_empty", ".png");
+    EXPECT_EQ(WritePng(empty.path(), Image{}),
+              "Cannot write " + empty.path().string() + ": the image has no pixels");
+    EXPECT_FALSE(std::filesystem::exists(empty.path()));
 }
 
 }  // namespace

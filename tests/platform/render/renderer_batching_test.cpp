@@ -134,7 +134,12 @@ TEST_F(RendererBatchingTest, ShadowPassNeedsALightThatCastsAndRenderersThatCast)
     EXPECT_TRUE(frame->light.enabled);
     EXPECT_FALSE(frame->light.shadows);  // nothing casts
 
-    AddMesh({3, 0, 8}, *box, blue);
+    MeshRenderer& caster = AddMesh({3, 0, 500}, *box, blue);
+    engine.Frame();
+    EXPECT_FALSE(frame->light.shadows) << "the only caster is outside the shadow map's box";
+    EXPECT_TRUE(frame->shadow.empty());
+
+    caster.transform().SetPosition({3, 0, 8});
     engine.Frame();
     EXPECT_TRUE(frame->light.shadows);
     ASSERT_EQ(frame->shadow.size(), 1u);

@@ -110,8 +110,10 @@ TEST(ScreenDrawListTest, TextAndPlainQuadsShareTheFontAtlasBatch) {
     EXPECT_EQ(list.batches()[1].firstVertex, 12u);
     // An untextured quad samples the atlas's white square.
     const Vec2 uv = list.vertices()[0].uv;
-    const Color32 white = Font::Default().atlas().GetPixel(static_cast<int>(uv.x * 1024),
-                                                           static_cast<int>(uv.y * 1024));
+    const Texture2D& atlas = Font::Default().atlas();
+    const Color32 white =
+        atlas.GetPixel(static_cast<int>(uv.x * static_cast<float>(atlas.width())),
+                       static_cast<int>(uv.y * static_cast<float>(atlas.height())));
     EXPECT_EQ(white, (Color32{255, 255, 255, 255}));
     list.Clear();
     EXPECT_TRUE(list.empty());

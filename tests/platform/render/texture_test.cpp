@@ -2,6 +2,7 @@
 // uploads, copies into render targets and read-backs from the active target.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -40,9 +41,27 @@ TEST_F(TextureTest, NewTextureIsTransparentBlackAndPixelsRoundTrip) {
     EXPECT_EQ(tex.GetPixel(2, 1), px[5]);
     EXPECT_EQ(tex.GetPixel(9, -3), px[2]);  // clamped into the texture
     tex.SetPixel(0, 1, {1, 2, 3, 4});
-    tex.SetPixel(5, 5, {9, 9, 9, 9});  // outside: ignored
     EXPECT_EQ(tex.GetPixels32()[3], (Color32{1, 2, 3, 4}));
     EXPECT_TRUE(log.errors().empty());
+}
+
+TEST_F(TextureTest, PixelWritesJustOutsideTheTextureChangeNothing) {
+    struct Case {
+        int x, y;
+    };
+    // A 3 × 2 texture: x == width would land in the next row's first pixel, y == height past the
+    // end.
+    for (const Case c :
+         {Case{3, 0}, Case{3, 1}, Case{0, 2}, Case{2, 2}, Case{-1, 0}, Case{0, -1}}) {
+        Texture2D tex(3, 2);
+        const auto px = Ramp(6);
+        ASSERT_TRUE(tex.SetPixels32(px));
+        tex.SetPixel(c.x, c.y, {9, 9, 9, 9});
+        EXPECT_EQ(tex.GetPixels32(), px) << c.x << ", " << c.y;
+    }
+    Texture2D tex(3, 2);
+    tex.SetPixel(2, 1, {9, 9, 9, 9});  // the last pixel inside
+    EXPECT_EQ(tex.GetPixels32()[5], (Color32{9, 9, 9, 9}));
 }
 
 TEST_F(TextureTest, WrongPixelCountIsRefusedWithAReason) {
@@ -113,25 +132,37 @@ TEST_F(TextureTest, ReadPixelsPlacesAndClipsTheRectangle) {
     EXPECT_EQ(edge.GetPixel(1, 1), Color32{});
 }
 
-TEST_F(TextureTest, BlitScalesWithTheSourceFilter) {
-    Texture2D src(2, 1);
-    ASSERT_TRUE(src.SetPixels32(std::vector<Color32>{{0, 0, 0, 255}, {200, 200, 200, 255}}));
-    src.Apply();
-    RenderTexture wide(4, 1);
-    RenderTexture::SetActive(&wide);
-    Texture2D out(4, 1);
-
-    src.SetFilterMode(FilterMode::Point);
-    Graphics::Blit(src, wide);
-    out.ReadPixels({0, 0, 4, 1}, 0, 0);
-    EXPECT_EQ(out.GetPixel(1, 0).r, 0);
-    EXPECT_EQ(out.GetPixel(2, 0).r, 200);
-
-    src.SetFilterMode(FilterMode::Bilinear);
-    Graphics::Blit(src, wide);
-    out.ReadPixels({0, 0, 4, 1}, 0, 0);
-    EXPECT_EQ(out.GetPixel(1, 0).r, 50);
-    EXPECT_EQ(out.GetPixel(2, 0).r, 150);
+TEST_F(TextureTest, BlitSamplesAtPixelCentresWithTheSourceFilter) {
+    struct Case {
+        FilterMode filter;
+        std::vector<int> source, expected;  // the red channel of one row
+    };
+    const Case cases[] = {
+        {FilterMode::Point, {0, 200}, {0, 0, 200, 200}},
+        {FilterMode::Point, {0, 100, 200}, {0, 200}},  // centres 0.75 and 2.25
+        {FilterMode::Point, {0, 100, 200, 250, 60}, {0, 200, 60}},
+        {FilterMode::Bilinear, {0, 200}, {0, 50, 150, 200}},
+        {FilterMode::Bilinear, {0, 100, 200}, {25, 175}},
+    };
+    for (const Case& c : cases) {
+        const int from = static_cast<int>(c.source.size());
+        const int to = static_cast<int>(c.expected.size());
+        SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) +
+                     (c.filter == FilterMode::Point ? ", point" : ", bilinear"));
+        Texture2D src(from, 1);
+        for (int x = 0; x < from; ++x)
+            src.SetPixel(x, 0, {static_cast<uint8_t>(c.source[static_cast<size_t>(x)]), 0, 0, 255});
+        src.SetFilterMode(c.filter);
+        src.Apply();
+        RenderTexture target(to, 1);
+        Graphics::Blit(src, target);
+        RenderTexture::SetActive(&target);
+        Texture2D out(to, 1);
+        out.ReadPixels({0, 0, to, 1}, 0, 0);
+        std::vector<int> reds;
+        for (Color32 p : out.GetPixels32()) reds.push_back(p.r);
+        EXPECT_EQ(reds, c.expected);
+    }
 }
 
 TEST_F(TextureTest, TemporariesAreDistinctAndNewTargetsEmpty) {

@@ -1,22 +1,37 @@
 // The OpenGL back end in an offscreen window: what it draws (a lit box, its shadow, particles,
-// the 2D pass), its GPU copies and read-backs, its draw calls, and the PNG of a frame.
+// the 2D pass, small text), its GPU copies and read-backs, its draw calls, its OpenGL messages,
+// and the screenshot of the window loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string_view>
 
+#include <epoxy/gl.h>
+#include <fmt/format.h>
 #include <stb_image.h>
+#include <stb_truetype.h>
 
+#include "platform/core/application.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
+#include "platform/render/font.h"
 #include "platform/render/graphics.h"
 #include "platform/render/mesh_builders.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/null_render_backend.h"
 #include "platform/render/png_writer.h"
 #include "platform/window/window.h"
 #include "platform/window/window_loop.h"
+#include "tests/platform/window/skip_without_gl.h"
+#include "tests/support/temp_file.h"
 
 namespace skewer {
 namespace {
@@ -35,7 +50,9 @@ class GlRenderTest : public ::testing::Test {
     static void TearDownTestSuite() { window_.reset(); }
 
     void SetUp() override {
-        if (!window_) GTEST_SKIP() << skipReason_;
+        if (!window_) {
+            SKEWER_SKIP_WITHOUT_GL(skipReason_);
+        }
         Screen::SetSize(window_->width(), window_->height());
         std::string error;
         renderer = MakeRenderer(window_.get(), error);
@@ -81,7 +98,7 @@ class GlRenderTest : public ::testing::Test {
     Material red, grey;
 };
 
-TEST_F(GlRenderTest, DrawsALitBoxOverTheClearColourAndWritesAPng) {
+TEST_F(GlRenderTest, DrawsALitBoxOverTheClearColour) {
     Add(*box, red, {0, 0, 0});
     CreateObject("Sun").AddComponent<DirectionalLight>().SetDirection({-0.3f, -1, 0.5f});
     engine.Frame();
@@ -98,17 +115,6 @@ TEST_F(GlRenderTest, DrawsALitBoxOverTheClearColourAndWritesAPng) {
     size_t drawn = 0;
     for (Color32 c : frame.pixels) drawn += c == clear ? 0 : 1;
     EXPECT_GT(drawn, 1000u);
-
-    const auto path = std::filesystem::temp_directory_path() / "skewer_gl_render_test.png";
-    ASSERT_EQ(WritePng(path, frame), "");
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(px, nullptr);
-    EXPECT_EQ(w, 540);
-    EXPECT_EQ(h, 960);
-    EXPECT_EQ(px[0], clear.r);  // top-left
-    stbi_image_free(px);
-    std::filesystem::remove(path);
 }
 
 TEST_F(GlRenderTest, FacesTowardsTheLightAreBrighterThanFacesAway) {
@@ -141,6 +147,54 @@ TEST_F(GlRenderTest, CastersDarkenTheGroundUnderTheLight) {
     engine.Frame();
     frame = renderer->ReadFrame();
     EXPECT_NEAR(Brightness(PixelAt(frame, {2, 0, 0})), Brightness(PixelAt(frame, {-2, 0, 0})), 6);
+}
+
+// Casters outside the light's box draw no shadow map; the ground must then be lit as if there
+// were no casters, whether a map was drawn in an earlier frame or never.
+TEST_F(GlRenderTest, CastersOutsideTheShadowBoxLeaveNoShadow) {
+    Add(*ground, grey, {0, 0, 0}).castShadows = false;
+    auto& sun = CreateObject("Sun").AddComponent<DirectionalLight>();
+    sun.SetDirection({1, -1, 0});
+    camera->transform().SetPosition({0, 6, -8});
+    camera->transform().LookAt({0, 0, 0});
+    engine.Frame();
+    const int open = Brightness(PixelAt(renderer->ReadFrame(), {2, 0, 0}));
+
+    MeshRenderer& caster = Add(*box, red, {500, 2, 0});  // far outside the box: no map yet
+    engine.Frame();
+    EXPECT_NEAR(Brightness(PixelAt(renderer->ReadFrame(), {2, 0, 0})), open, 6);
+
+    caster.transform().SetPosition({0, 2, 0});  // its shadow falls on (2, 0, 0)
+    engine.Frame();
+    EXPECT_LT(Brightness(PixelAt(renderer->ReadFrame(), {2, 0, 0})) + 60, open);
+
+    caster.transform().SetPosition({500, 2, 0});  // the map of the last frame is stale now
+    engine.Frame();
+    EXPECT_NEAR(Brightness(PixelAt(renderer->ReadFrame(), {2, 0, 0})), open, 6);
+}
+
+// Development runs log the driver's own words for each fault, once however often it happens.
+TEST_F(GlRenderTest, DevelopmentRunsLogEachDistinctOpenGlMessageOnce) {
+    engine.RemoveService(*renderer);
+    renderer.reset();
+    Application::SetDevelopmentRun(true);
+    std::string error;
+    renderer = MakeRenderer(window_.get(), error);
+    Application::SetDevelopmentRun(false);
+    ASSERT_NE(renderer, nullptr) << error;
+    engine.AddService(*renderer);
+
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        glEnable(0x7001);  // not a capability: an invalid enum each time
+        engine.Frame();
+    }
+    glBindBuffer(0x7002, 0);  // another fault
+    engine.Frame();
+    ASSERT_EQ(log.errors().size(), 2u) << ::testing::PrintToString(log.errors());
+    EXPECT_EQ(log.errors()[0].rfind("OpenGL API error (", 0), 0u) << log.errors()[0];
+    EXPECT_NE(log.errors()[0].find("glEnable"), std::string::npos) << log.errors()[0];
+    EXPECT_NE(log.errors()[1].find("glBindBuffer"), std::string::npos) << log.errors()[1];
 }
 
 TEST_F(GlRenderTest, DrawCallsAreTheBatchesOfEveryPass) {
@@ -177,6 +231,76 @@ TEST_F(GlRenderTest, ScreenQuadsTextAndParticlesLandWhereAsked) {
     EXPECT_LT(particle.g, 30);
 }
 
+// Returns the coverage (0..1) of `text` rasterised straight from the font file at
+// `pixelHeight`, pen at (penX, baseline) of a width × height image, rows from the bottom.
+std::vector<float> ReferenceCoverage(std::string_view text, float pixelHeight, float penX,
+                                     int baseline, int width, int height) {
+    std::ifstream in(Font::kDefaultPath, std::ios::binary);
+    const std::vector<unsigned char> data{std::istreambuf_iterator<char>(in), {}};
+    stbtt_fontinfo info;
+    std::vector<float> out(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    if (data.empty() || !stbtt_InitFont(&info, data.data(), 0)) return out;
+    const float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight);
+    for (char c : text) {
+        const int ix = static_cast<int>(std::floor(penX));
+        const float shift = penX - static_cast<float>(ix);
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+        unsigned char* bitmap = stbtt_GetCodepointBitmapSubpixel(&info, scale, scale, shift, 0, c,
+                                                                 &w, &h, &xoff, &yoff);
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col) {
+                const int x = ix + xoff + col, y = baseline - (yoff + row) - 1;
+                if (x >= 0 && y >= 0 && x < width && y < height)
+                    out[static_cast<size_t>(y * width + x)] += bitmap[row * w + col] / 255.0f;
+            }
+        stbtt_FreeBitmap(bitmap, nullptr);
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&info, c, &advance, &bearing);
+        penX += static_cast<float>(advance) * scale;
+    }
+    return out;
+}
+
+// Returns the correlation of two images of the same size (1: the same up to brightness).
+double Correlation(const std::vector<float>& a, const std::vector<float>& b) {
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ma += a[i];
+        mb += b[i];
+    }
+    ma /= static_cast<double>(a.size());
+    mb /= static_cast<double>(b.size());
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+// Small labels keep their strokes: drawn text matches the font's own rasterisation at the
+// drawn size. (Shrinking a large atlas without mipmaps drops whole strokes.)
+TEST_F(GlRenderTest, SmallTextKeepsEveryStroke) {
+    camera->SetEnabled(false);  // white letters on black
+    constexpr std::string_view kText = "LEVEL 12 WIN";
+    for (const float height : {8.0f, 9.5f, 10.0f, 12.0f, 14.0f, 17.0f, 33.0f}) {
+        SCOPED_TRACE(fmt::format("{} px", height));
+        // Between pixels: the pen moves on in fractions, the baseline is rounded to row 40.
+        constexpr float kPen = 20.4f;
+        constexpr int kBaseline = 40, kW = 400, kH = 80;
+        renderer->screen().AddText(kText, Vec2(kPen, 40.3f), height, {1, 1, 1, 1});
+        engine.Frame();
+        const Image frame = renderer->ReadFrame();
+        std::vector<float> drawn(static_cast<size_t>(kW * kH));
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                drawn[static_cast<size_t>(y * kW + x)] = frame.at(x, y).r / 255.0f;
+        const auto reference = ReferenceCoverage(kText, height, kPen, kBaseline, kW, kH);
+        EXPECT_GT(Correlation(drawn, reference), 0.975);
+    }
+}
+
 TEST_F(GlRenderTest, GpuCopyOfAnUnreadableTextureReadsBackExactly) {
     Texture2D tex(8, 4);
     std::vector<Color32> px;
@@ -194,6 +318,50 @@ TEST_F(GlRenderTest, GpuCopyOfAnUnreadableTextureReadsBackExactly) {
     RenderTexture::SetActive(previous);
     RenderTexture::ReleaseTemporary(tmp);
     EXPECT_EQ(copy.GetPixels32(), px);
+}
+
+// Returns `target` after `backend` copied `source` into it.
+std::vector<Color32> BlitWith(RenderBackend& backend, const Texture2D& source,
+                              RenderTexture& target) {
+    backend.Blit(source, target);
+    std::vector<Color32> out(static_cast<size_t>(target.width()) *
+                             static_cast<size_t>(target.height()));
+    backend.ReadPixels(&target, {0, 0, target.width(), target.height()}, out);
+    return out;
+}
+
+TEST_F(GlRenderTest, NullAndOpenGlCopiesAgreeWithinOneLevel) {
+    struct Case {
+        int fromW, fromH, toW, toH;
+    };
+    // No output centre falls exactly on an edge between source pixels (the power of two in
+    // each source size divides the target size): there a GPU may pick either neighbour.
+    const Case sizes[] = {{255, 3, 100, 2}, {7, 5, 3, 2},  {3, 2, 7, 4},
+                          {16, 16, 16, 16}, {5, 9, 13, 4}, {65, 1, 64, 1}};
+    NullRenderBackend null;
+    for (const FilterMode filter : {FilterMode::Point, FilterMode::Bilinear}) {
+        for (const Case& c : sizes) {
+            SCOPED_TRACE(fmt::format("{} x {} to {} x {}, {}", c.fromW, c.fromH, c.toW, c.toH,
+                                     filter == FilterMode::Point ? "point" : "bilinear"));
+            // A gradient that rises by 255 across each axis.
+            Texture2D source(c.fromW, c.fromH);
+            for (int y = 0; y < c.fromH; ++y)
+                for (int x = 0; x < c.fromW; ++x)
+                    source.SetPixel(x, y,
+                                    {static_cast<uint8_t>(x * 255 / std::max(1, c.fromW - 1)),
+                                     static_cast<uint8_t>(y * 255 / std::max(1, c.fromH - 1)),
+                                     static_cast<uint8_t>((x * 37 + y * 91) % 256), 255});
+            source.SetFilterMode(filter);
+            RenderTexture target(c.toW, c.toH);
+            const auto gl = BlitWith(renderer->backend(), source, target);
+            const auto mem = BlitWith(null, source, target);
+            int worst = 0;
+            for (size_t i = 0; i < gl.size(); ++i)
+                worst = std::max({worst, std::abs(gl[i].r - mem[i].r), std::abs(gl[i].g - mem[i].g),
+                                  std::abs(gl[i].b - mem[i].b)});
+            EXPECT_LE(worst, 1);
+        }
+    }
 }
 
 TEST_F(GlRenderTest, ReadPixelsFromTheScreenIsTheDrawnFrame) {
@@ -217,11 +385,17 @@ TEST_F(GlRenderTest, ResizeChangesTheViewportOfTheNextFrame) {
 
 TEST_F(GlRenderTest, WindowLoopWritesTheLastFrame) {
     Add(*box, red, {0, 0, 0});
-    const auto path = std::filesystem::temp_directory_path() / "skewer_window_loop_test.png";
-    EXPECT_EQ(RunWindowLoop(engine, *window_, *renderer, {.maxFrames = 3, .screenshot = path}), 0);
+    const test::TempFile shot("window_loop", ".png");
+    EXPECT_EQ(
+        RunWindowLoop(engine, *window_, *renderer, {.maxFrames = 3, .screenshot = shot.path()}), 0);
     EXPECT_EQ(Time::frameCount(), 3u);
-    EXPECT_TRUE(std::filesystem::exists(path));
-    std::filesystem::remove(path);
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(shot.path().c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    EXPECT_EQ(px[0], ToColor32(camera->clearColor).r);  // top left: the background
+    stbi_image_free(px);
     EXPECT_EQ(RunWindowLoop(engine, *window_, *renderer,
                             {.maxFrames = 1, .screenshot = "/nonexistent-folder/x.png"}),
               1);

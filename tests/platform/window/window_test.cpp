@@ -13,6 +13,7 @@
 #include "platform/render/gl/gl_render_backend.h"
 #include "platform/window/sdl_pointer_source.h"
 #include "platform/window/window.h"
+#include "tests/platform/window/skip_without_gl.h"
 
 namespace skewer {
 namespace {
@@ -22,7 +23,9 @@ class WindowTest : public ::testing::Test {
     void SetUp() override {
         std::string error;
         window = Window::Open({.title = "test", .offscreen = true, .vsync = false}, error);
-        if (!window) GTEST_SKIP() << "No offscreen window here: " << error;
+        if (!window) {
+            SKEWER_SKIP_WITHOUT_GL("No offscreen window here: " << error);
+        }
         while (window->PumpEvents()) {
         }  // drop the events of opening
     }
