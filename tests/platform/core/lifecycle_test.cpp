@@ -158,6 +158,65 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_FALSE(probeRef);
 }
 
+TEST_F(LifecycleTest, DestroyedTargetWorksToTheEndOfTheFrameWhateverHappensToIt) {
+    // Destroy, then something that makes the engine look at the object's liveness again: the
+    // target still gets its every-frame calls in that frame and is disabled only at its end.
+    struct Case {
+        const char* name;
+        bool destroyObject;  // else the probe component alone
+        void (*after)(SceneObject& victim, Probe& probe, SceneObject& elsewhere);
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> victimOnly = {"v.update", "v.late", "v.disabled", "v.destroyed"};
+    const Case cases[] = {
+        {"object, then a component added to it",
+         true,
+         [](SceneObject& o, Probe&, SceneObject&) { o.AddComponent<Probe>().tag = "n"; },
+         // The newcomer is live (it would take part in physics) but never starts: its object
+         // was on its way out before its first frame.
+         {"v.update", "v.late", "v.disabled", "n.disabled", "v.destroyed", "n.destroyed"}},
+        {"object, then re-parented", true,
+         [](SceneObject& o, Probe&, SceneObject& e) { o.transform().SetParent(&e.transform()); },
+         victimOnly},
+        {"object, then back to the root", true,
+         [](SceneObject& o, Probe&, SceneObject&) { o.transform().SetParent(nullptr); },
+         victimOnly},
+        {"object, then its component toggled", true,
+         [](SceneObject&, Probe& p, SceneObject&) {
+             p.SetEnabled(false);
+             p.SetEnabled(true);
+         },
+         victimOnly},
+        {"component, then another added beside it",
+         false,
+         [](SceneObject& o, Probe&, SceneObject&) { o.AddComponent<Probe>().tag = "n"; },
+         {"n.start", "v.update", "n.update", "v.late", "n.late", "v.disabled", "v.destroyed"}},
+        {"component, then its object re-parented", false,
+         [](SceneObject& o, Probe&, SceneObject& e) { o.transform().SetParent(&e.transform()); },
+         victimOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& elsewhere = CreateObject("elsewhere");
+        SceneObject& holder = CreateObject("holder");
+        SceneObject& victim = CreateObject("victim", &holder);
+        SceneObject& limb = CreateObject("limb", &victim);
+        Probe& probe = AddProbe(victim, "v");
+        engine.Frame();
+        if (c.destroyObject)
+            Destroy(victim);
+        else
+            Destroy(probe);
+        EXPECT_EQ(limb.isDestroyQueued(), c.destroyObject) << "asked for through its parent";
+        c.after(victim, probe, elsewhere);
+        events.clear();
+        engine.Frame();
+        EXPECT_EQ(events, c.expected);
+        engine.DestroyImmediate(elsewhere);
+        engine.DestroyImmediate(holder);
+    }
+}
+
 TEST_F(LifecycleTest, DestroyingAParentDestroysChildrenAndNeverCreatedComponentsHearNothing) {
     SceneObject& parent = CreateObject("parent");
     SceneObject& child = CreateObject("child", &parent);
