@@ -49,6 +49,49 @@ TEST(TemplateTest, CopyRemapsReferencesInsideTheTreeAndKeepsOutsideOnes) {
     EXPECT_EQ(a.inside.get(), &head);
 }
 
+// Copies its references the ways ordinary C++ does: element by element into a growing vector
+// (the vector's buffer moves while the copy runs), through a temporary, and by converting.
+class HandCopied : public ComponentOf<HandCopied> {
+  public:
+    std::vector<Ref<Transform>> chain;
+    Ref<SceneObject> viaTemporary;
+    Ref<Component> converted;
+    Ref<Linker> linker;
+
+    HandCopied() = default;
+    HandCopied(const HandCopied& other) : ComponentOf<HandCopied>(other) {
+        for (const Ref<Transform>& link : other.chain) chain.push_back(link);
+        Ref<SceneObject> temporary = other.viaTemporary;
+        viaTemporary = temporary;
+        converted = other.linker;
+        linker = other.linker;
+    }
+};
+
+TEST(TemplateTest, ReferencesCopiedByHandWrittenCopyConstructorsPointIntoTheCopy) {
+    Engine engine;
+    SceneObject& t = engine.CreateTemplate("rope");
+    std::vector<SceneObject*> parts;
+    SceneObject* parent = &t;
+    for (int i = 0; i < 9; ++i) parts.push_back(parent = &CreateObject("part", parent));
+    auto& linker = parts.back()->AddComponent<Linker>();
+    auto& source = t.AddComponent<HandCopied>();
+    for (SceneObject* p : parts) source.chain.push_back(p->transform());
+    source.viaTemporary = *parts[3];
+    source.linker = linker;
+
+    SceneObject& copy = Instantiate(t);
+    const HandCopied& c = *copy.GetComponent<HandCopied>();
+    std::vector<SceneObject*> copied;
+    for (SceneObject* p = &copy; p->childCount() > 0;) copied.push_back(p = &p->child(0));
+    ASSERT_EQ(c.chain.size(), copied.size());
+    for (size_t i = 0; i < copied.size(); ++i)
+        EXPECT_EQ(c.chain[i].get(), &copied[i]->transform()) << "link " << i;
+    EXPECT_EQ(c.viaTemporary.get(), copied[3]);
+    EXPECT_EQ(c.linker.get(), copied.back()->GetComponent<Linker>());
+    EXPECT_EQ(c.converted.get(), copied.back()->GetComponent<Linker>());
+}
+
 TEST(TemplateTest, CopiesOfACopyStayIndependent) {
     Engine engine;
     SceneObject& t = engine.CreateTemplate("t");
