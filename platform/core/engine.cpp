@@ -609,6 +609,9 @@ void Destroy(Component& component) {
 void DestroyImmediate(SceneObject& object) {
     Engine::Current().DestroyImmediate(object);
 }
+void DestroyImmediate(Component& component) {
+    Engine::Current().DestroyImmediate(component);
+}
 void MarkPersistent(SceneObject& object) {
     Engine::Current().MarkPersistent(object);
 }

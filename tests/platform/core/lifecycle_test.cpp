@@ -1,6 +1,7 @@
 // The component lifecycle and the frame order the game's components are written against.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -232,16 +233,31 @@ TEST_F(LifecycleTest, DestroyingAParentDestroysChildrenAndNeverCreatedComponents
 }
 
 TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
-    SceneObject& o = CreateObject("o");
-    Probe& p = AddProbe(o, "p");
-    o.AddComponent<Quiet>();
-    Ref<Probe> ref = p;
-    Destroy(p);
-    EXPECT_TRUE(ref);
-    engine.Frame();
-    EXPECT_FALSE(ref);
-    EXPECT_EQ(o.componentCount(), 1u);
-    EXPECT_NE(o.GetComponent<Quiet>(), nullptr);
+    struct Case {
+        const char* name;
+        void (*destroy)(Component&);
+        bool goneAtOnce;
+    };
+    const Case cases[] = {
+        {"deferred", [](Component& c) { Destroy(c); }, false},
+        {"immediate", [](Component& c) { DestroyImmediate(c); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& o = CreateObject("o");
+        Probe& p = AddProbe(o, "p");
+        o.AddComponent<Quiet>();
+        Ref<Probe> ref = p;
+        events.clear();
+        c.destroy(p);
+        EXPECT_EQ(!ref, c.goneAtOnce);
+        engine.Frame();
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(o.componentCount(), 1u);
+        EXPECT_NE(o.GetComponent<Quiet>(), nullptr);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "p.destroyed"), 1);
+        engine.DestroyImmediate(o);
+    }
 }
 
 TEST_F(LifecycleTest, RefIsNullForAFreedSlotReusedByAnotherObject) {
