@@ -92,7 +92,7 @@ void Rigidbody::SetVelocity(Vec3 velocity) {
     if (!slot_.world || kinematic_) return;
     BodyEntry& e = slot_.world->backend().body(slot_.index);
     if (!e.body || e.kinematic) return;
-    e.body->setLinearVelocity(ToBt(velocity));
+    e.body->setLinearVelocity(ToBt(velocity) * e.body->getLinearFactor());
     e.body->activate(true);
 }
 
@@ -109,7 +109,7 @@ void Rigidbody::SetAngularVelocity(Vec3 velocity) {
     if (!slot_.world || kinematic_) return;
     BodyEntry& e = slot_.world->backend().body(slot_.index);
     if (!e.body || e.kinematic) return;
-    e.body->setAngularVelocity(ToBt(velocity));
+    e.body->setAngularVelocity(ToBt(velocity) * e.body->getAngularFactor());
     e.body->activate(true);
 }
 

@@ -48,7 +48,9 @@ enum class ForceMode {
 /// How a simulated body's transform follows the simulation (see PhysicsWorld).
 enum class RigidbodyInterpolation { None, Interpolate };
 
-/// Axes a simulated body may not move along or turn about (world axes); combine with |.
+/// Axes a simulated body may not move along or turn about (world axes); combine with |. A frozen
+/// axis holds whatever the body is given: velocities set at any time (also before the freeze or
+/// before it entered the world), forces, torques and contacts never move or turn it there.
 enum class RigidbodyConstraints : uint8_t {
     None = 0,
     FreezePositionX = 1 << 0,
