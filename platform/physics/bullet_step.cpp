@@ -118,9 +118,7 @@ void PhysicsWorld::Backend::ApplyRequests(BodyEntry& e, float dt) {
     b.setAngularVelocity(b.getAngularVelocity() +
                          ToBt(e.deltaW + e.angularAccel * dt) * b.getAngularFactor());
     b.activate(true);
-    e.force = e.impulse = e.deltaV = Vec3(0);
-    e.torque = e.angularImpulse = e.angularAccel = e.deltaW = Vec3(0);
-    e.hasForces = false;
+    ClearRequests(e);
 }
 
 void PhysicsWorld::Backend::HoldFrozenAxes() {

@@ -47,6 +47,8 @@ void Rigidbody::SetKinematic(bool kinematic) {
     if (kinematic == kinematic_) return;
     kinematic_ = kinematic;
     velocity_ = angularVelocity_ = Vec3(0);
+    // Nothing pushes a kinematic body: pushes still waiting for the step go with the switch.
+    if (kinematic && slot_.world) ClearRequests(slot_.world->backend().body(slot_.index));
     Changed(Change::Kinematic);
 }
 

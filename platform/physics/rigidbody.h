@@ -84,7 +84,8 @@ class Rigidbody : public ComponentOf<Rigidbody> {
     [[nodiscard]] float mass() const { return mass_; }
     void SetMass(float kilograms);
     [[nodiscard]] bool isKinematic() const { return kinematic_; }
-    /// Makes the body kinematic (follows its transform) or simulated; velocities are cleared.
+    /// Makes the body kinematic (follows its transform) or simulated; velocities are cleared, and
+    /// forces not yet applied are dropped when it turns kinematic.
     void SetKinematic(bool kinematic);
     [[nodiscard]] bool useGravity() const { return useGravity_; }
     void SetUseGravity(bool use);

@@ -80,6 +80,13 @@ struct BodyEntry {
     Vec3 stepVelocity{0};  // linear velocity just before the step, m/s
 };
 
+/// Forgets the forces, torques and velocity changes waiting for the next step.
+inline void ClearRequests(BodyEntry& e) {
+    e.force = e.impulse = e.deltaV = Vec3(0);
+    e.torque = e.angularImpulse = e.angularAccel = e.deltaW = Vec3(0);
+    e.hasForces = false;
+}
+
 struct ColliderEntry {
     Collider* component = nullptr;  // null once it left the world; freed at the next flush
     uint32_t seq = 0;

@@ -50,24 +50,53 @@ TEST_F(Bodies, MoveRequestsApplyAtTheNextStep) {
     }
 }
 
-TEST_F(Bodies, ForceModesChangeVelocityByTheirOwnRules) {
+TEST_F(Bodies, ForcesAndTorquesActForOneStepByTheirModesRules) {
+    // 10 units along x on a 2 kg, 1 m cube (inertia 1/3 kg m^2) over one 0.02 s step.
     struct Case {
+        bool torque;
         ForceMode mode;
-        float expectedDeltaV;  // m/s for 10 units on a 2 kg body over one 0.02 s step
+        float expected;  // m/s, or rad/s about x
     };
-    const Case cases[] = {{ForceMode::Force, 10.0f / 2 * 0.02f},
-                          {ForceMode::Acceleration, 10.0f * 0.02f},
-                          {ForceMode::Impulse, 10.0f / 2},
-                          {ForceMode::VelocityChange, 10.0f}};
+    const Case cases[] = {
+        {false, ForceMode::Force, 10.0f / 2 * 0.02f},
+        {false, ForceMode::Acceleration, 10.0f * 0.02f},
+        {false, ForceMode::Impulse, 10.0f / 2},
+        {false, ForceMode::VelocityChange, 10.0f},
+        {true, ForceMode::Force, 10.0f * 3 * 0.02f},
+        {true, ForceMode::Acceleration, 10.0f * 0.02f},
+        {true, ForceMode::Impulse, 10.0f * 3},
+        {true, ForceMode::VelocityChange, 10.0f},
+    };
     float z = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.torque ? "torque" : "force") << " mode " << static_cast<int>(c.mode));
+        auto push = [&](Rigidbody& b) {
+            if (c.torque)
+                b.AddTorque({10, 0, 0}, c.mode);
+            else
+                b.AddForce({10, 0, 0}, c.mode);
+        };
+        auto along = [&](Rigidbody& b) {
+            return c.torque ? b.angularVelocity().x : b.velocity().x;
+        };
         Rigidbody& body = Floating({0, 0, z += 5}, 2);
+        Rigidbody& switched = Floating({5, 0, z}, 2);
+        for (Rigidbody* b : {&body, &switched}) b->SetAngularDrag(0);
         Frames(1);
-        body.AddForce({10, 0, 0}, c.mode);
+        push(body);
+        push(switched);
+        switched.SetKinematic(true);  // a push still pending when a body turns kinematic is gone
         Frames(1);
-        EXPECT_NEAR(body.velocity().x, c.expectedDeltaV, 1e-4f) << static_cast<int>(c.mode);
+        EXPECT_NEAR(along(body), c.expected, 1e-4f);
+        switched.SetKinematic(false);
         Frames(1);  // applied once only
-        EXPECT_NEAR(body.velocity().x, c.expectedDeltaV, 1e-4f) << static_cast<int>(c.mode);
+        EXPECT_NEAR(along(body), c.expected, 1e-4f);
+        EXPECT_EQ(along(switched), 0.0f);
+        body.AddForce({0, 1, 0}, ForceMode::VelocityChange);  // a later push applies itself only
+        Frames(1);
+        EXPECT_NEAR(along(body), c.expected, 1e-4f);
+        EXPECT_NEAR(body.velocity().y, 1.0f, 1e-5f);
     }
 }
 
