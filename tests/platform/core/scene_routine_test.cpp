@@ -1,6 +1,7 @@
 // Scene loading (synchronous and asynchronous, survival of marked objects) and routines.
 #include <gtest/gtest.h>
 
+#include "bench/alloc_counter.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -96,6 +97,30 @@ TEST_F(SceneTest, UnknownSceneLogsAnErrorAndNeverCompletes) {
     engine.RunFrames(3);
     EXPECT_FALSE(load.isDone());
     EXPECT_EQ(log.errors(), std::vector<std::string>{"Scene with build index 9 is not registered"});
+}
+
+TEST(SceneLoadTest, FinishedLoadsStayDoneAndAreNotKeptAround) {
+    // A long session loads the game scene again and again: what a finished load leaves behind
+    // must not grow with the number of loads.
+    Engine engine({.fixedFrameTime = 0.02f});
+    engine.scenes().Register(1, "Empty", [] {});
+    auto load = [&] {
+        AsyncLoad l = engine.scenes().LoadAsync(1);
+        engine.RunFrames(2);
+        return l;
+    };
+    const AsyncLoad first = load();
+    for (int i = 0; i < 10; ++i) load();  // warm-up
+    const uint64_t before = bench::AllocCount();
+    for (int i = 0; i < 1000; ++i) load();
+    EXPECT_EQ(bench::AllocCount() - before, 0u);
+
+    EXPECT_TRUE(first.isDone());
+    AsyncLoad next = engine.scenes().LoadAsync(1);
+    EXPECT_FALSE(next.isDone());
+    engine.RunFrames(2);
+    EXPECT_TRUE(next.isDone());
+    EXPECT_FALSE(AsyncLoad().isDone());
 }
 
 class Waiter : public ComponentOf<Waiter> {
