@@ -48,6 +48,58 @@ TEST_F(LifecycleTest, NewComponentIsCreatedAtOnceAndStartsNextFrame) {
     EXPECT_EQ(events, (std::vector<std::string>{"p.start", "p.update", "p.late"}));
 }
 
+TEST_F(LifecycleTest, OneFrameRunsItsStepsInOrder) {
+    // Every step of a frame leaves a mark: services, component hooks, a routine, a destruction
+    // and a scene switch asked for during the frame.
+    class Recorder final : public FrameService {
+      public:
+        void ReadInput() override { events.push_back("input"); }
+        void StepPhysics(float) override { events.push_back("physics"); }
+        void PollExternal() override { events.push_back("poll"); }
+        void UpdateTweens(float, float) override { events.push_back("tweens"); }
+        void Animate(float) override { events.push_back("animate"); }
+        void Draw() override { events.push_back("draw"); }
+    };
+    class Stepper : public ComponentOf<Stepper> {
+      public:
+        void OnStart() override {
+            events.push_back("start");
+            StartRoutine(*this, EveryFrame());
+        }
+        void OnFixedUpdate() override { events.push_back("fixed"); }
+        void OnUpdate() override {
+            events.push_back("update");
+            if (Time::frameCount() == 2) Scenes().Load(0);
+        }
+        void OnLateUpdate() override {
+            events.push_back("late");
+            if (Time::frameCount() == 2) Destroy(*this);
+        }
+        void OnDisabled() override { events.push_back("disabled"); }
+        void OnDestroyed() override { events.push_back("destroyed"); }
+        Routine EveryFrame() {
+            for (;;) {
+                co_await NextFrame{};
+                events.push_back("routine");
+            }
+        }
+    };
+    Recorder recorder;
+    engine.AddService(recorder);
+    engine.scenes().Register(0, "Next", [] { events.push_back("build"); });
+    CreateObject("stepper").AddComponent<Stepper>();
+    events.clear();
+    engine.Frame();  // one 0.02 s physics step per frame
+    EXPECT_EQ(events, (std::vector<std::string>{"input", "start", "fixed", "physics", "update",
+                                                "poll", "tweens", "animate", "late", "draw"}));
+    events.clear();
+    engine.Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"input", "fixed", "physics", "update", "routine",
+                                                "poll", "tweens", "animate", "late", "disabled",
+                                                "destroyed", "build", "draw"}));
+    engine.RemoveService(recorder);
+}
+
 TEST_F(LifecycleTest, BuildScopeDefersCreationUntilFieldsAreSet) {
     {
         Engine::BuildScope build(engine);

@@ -153,6 +153,57 @@ TEST(RoutineTest, WaitsAFrameThenGameOrRealSeconds) {
     EXPECT_EQ(engine.routineCount(), 0u);
 }
 
+TEST(RoutineTest, StartedInsideAFrameResumesInALaterFrameOnly) {
+    enum class From { Start, FixedUpdate, Update, LateUpdate, Routine };
+    enum class Wait { Frame, NoGameSeconds, NoRealSeconds };
+    class Starter : public ComponentOf<Starter> {
+      public:
+        From from = From::Start;
+        Wait wait = Wait::Frame;
+        uint64_t startedIn = 0, resumedIn = 0;
+        void OnStart() override {
+            if (from == From::Routine) StartRoutine(*this, StartNextFrame());
+            Maybe(From::Start);
+        }
+        void OnFixedUpdate() override { Maybe(From::FixedUpdate); }
+        void OnUpdate() override { Maybe(From::Update); }
+        void OnLateUpdate() override { Maybe(From::LateUpdate); }
+        void Maybe(From here) {
+            if (here != from || startedIn != 0) return;
+            startedIn = Time::frameCount();
+            StartRoutine(*this, Waiting());
+        }
+        Routine StartNextFrame() {
+            co_await NextFrame{};
+            startedIn = Time::frameCount();
+            StartRoutine(*this, Waiting());
+        }
+        Routine Waiting() {
+            if (wait == Wait::Frame)
+                co_await NextFrame{};
+            else if (wait == Wait::NoGameSeconds)
+                co_await WaitSeconds{0};
+            else
+                co_await WaitRealSeconds{0};
+            resumedIn = Time::frameCount();
+        }
+    };
+    for (From from :
+         {From::Start, From::FixedUpdate, From::Update, From::LateUpdate, From::Routine}) {
+        for (Wait wait : {Wait::Frame, Wait::NoGameSeconds, Wait::NoRealSeconds}) {
+            SCOPED_TRACE(testing::Message() << "from " << static_cast<int>(from) << ", wait "
+                                            << static_cast<int>(wait));
+            Engine engine({.fixedFrameTime = 0.02f});
+            auto& s = CreateObject("s").AddComponent<Starter>();
+            s.from = from;
+            s.wait = wait;
+            engine.RunFrames(4);
+            ASSERT_GT(s.startedIn, 0u);
+            EXPECT_EQ(s.resumedIn, s.startedIn + 1);
+        }
+    }
+}
+
 TEST(RoutineTest, StopsSilentlyWhenItsOwnerIsDestroyed) {
     Engine engine({.fixedFrameTime = 0.02f});
     SceneObject& o = CreateObject("o");

@@ -142,6 +142,43 @@ TEST(TransformTest, WorldPoseFollowsTheParentChain) {
                 0, 1e-5);
 }
 
+TEST(TransformTest, WorldSettersUnderATurnedParentReadBackWhatWasSet) {
+    // The parent turns about one axis, the child is set turned about another: rotations that do
+    // not commute, so the order of the parent's inverse matters.
+    struct Case {
+        Vec3 grandparentTurn;  // degrees, Euler
+        Vec3 parentTurn;
+        float parentScale;
+        Vec3 rotation;  // world rotation set on the child, degrees
+        Vec3 position;  // world position set on the child
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {90, 0, 0}, 1, {0, 90, 0}, {1, 2, 3}},
+        {{0, 0, 0}, {0, 0, 45}, 2, {30, 0, 0}, {-4, 0, 1}},
+        {{0, 90, 0}, {0, 0, 60}, 1, {0, 0, 0}, {0, 5, 0}},
+        {{90, 0, 0}, {0, 90, 0}, 0.5f, {0, 0, 60}, {2, -1, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "parent turned " << c.parentTurn.x << ", "
+                                        << c.parentTurn.y << ", " << c.parentTurn.z);
+        Engine engine;
+        SceneObject& grandparent = CreateObject("grandparent");
+        grandparent.transform().SetPosition({3, 0, -2});
+        grandparent.transform().SetRotation(EulerDegrees(c.grandparentTurn));
+        SceneObject& parent = CreateObject("parent", &grandparent);
+        parent.transform().SetLocalPosition({0, 1, 2});
+        parent.transform().SetLocalRotation(EulerDegrees(c.parentTurn));
+        parent.transform().SetLocalScale(Vec3(c.parentScale));
+        Transform& child = CreateObject("child", &parent).transform();
+        const Quat wanted = EulerDegrees(c.rotation);
+        child.SetRotation(wanted);
+        child.SetPosition(c.position);
+        EXPECT_GT(std::abs(glm::dot(child.rotation(), wanted)), 1 - 1e-6f);
+        EXPECT_NEAR(glm::distance(child.position(), c.position), 0, 1e-5);
+        EXPECT_NEAR(glm::distance(child.forward(), wanted * kForward), 0, 1e-5);
+    }
+}
+
 TEST(TransformTest, ReparentKeepsWorldPoseOrLocalPoseAsAsked) {
     Engine engine;
     SceneObject& a = CreateObject("a");
