@@ -198,23 +198,19 @@ TEST_F(HumanoidRagdollTest, GettingUpClipFollowsTheWayTheBodyFaces) {
 }
 
 TEST_F(HumanoidRagdollTest, ContactWithTheConfiguredLayerSwitchesTheRagdollOnOnce) {
-    SceneObject& c = Character();
-    RagdollActivator& r = Ragdoll(c);
-    r.layernum = content::kPlatformLayer;
-    c.transform().SetPosition({0, 0.3f, 0});
-    c.GetComponent<Rigidbody>()->SetKinematic(false);  // let the main body drop onto the ground
-    engine.RunFrames(30);
-    EXPECT_FALSE(r.isRagdoll) << "off while enableRagdollOnCollision is false";
-
-    SceneObject& d = Character();
-    RagdollActivator& rd = Ragdoll(d);
-    rd.enableRagdollOnCollision = true;
-    rd.layernum = content::kPlatformLayer;
-    d.transform().SetPosition({3, 0.3f, 0});
-    d.GetComponent<Rigidbody>()->SetKinematic(false);
-    engine.RunFrames(30);
-    EXPECT_TRUE(rd.isRagdoll);
-    EXPECT_EQ(rd.ragdolledCount, 1);
+    float x = 0;
+    for (bool onCollision : {false, true}) {
+        SCOPED_TRACE(onCollision ? "switching on contact" : "not switching on contact");
+        SceneObject& c = Character();
+        RagdollActivator& r = Ragdoll(c);
+        r.enableRagdollOnCollision = onCollision;
+        r.layernum = content::kPlatformLayer;
+        c.transform().SetPosition({x += 3, 0.3f, 0});
+        c.GetComponent<Rigidbody>()->SetKinematic(false);  // the main body drops onto the ground
+        engine.RunFrames(30);
+        EXPECT_EQ(r.isRagdoll, onCollision);
+        EXPECT_EQ(r.ragdolledCount, onCollision ? 1 : 0);
+    }
 }
 
 }  // namespace
