@@ -16,6 +16,10 @@ namespace {
 // Gives each animator its place in the evaluation order when it is created.
 uint64_t nextCreateOrder = 1;
 
+// Seconds; sums of float frame times fall short of the exact time by this much (fifty frames of
+// 0.02 s add up to 0.9999996 s), so a clip that ends on a frame is seen to end on it.
+constexpr float kEndTolerance = 1e-5f;
+
 }  // namespace
 
 Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
@@ -170,8 +174,14 @@ void Animator::Advance(float deltaTime) {
         time_ = ClipTime(*clip, time_ + step);
         return;
     }
-    const float t = time_ + step;
-    if ((step > 0 && t >= clip->length) || (step < 0 && t <= 0)) reachedEnd_ = true;
+    float t = time_ + step;
+    if (step > 0 && t >= clip->length - kEndTolerance) {
+        reachedEnd_ = true;
+        t = clip->length;
+    } else if (step < 0 && t <= kEndTolerance) {
+        reachedEnd_ = true;
+        t = 0;
+    }
     time_ = std::clamp(t, 0.0f, clip->length);
 }
 

@@ -17,7 +17,8 @@
 // - OnEnabled / OnDisabled: each time the component becomes live (enabled, created and its object
 //   active in the hierarchy) or stops being live, including just before it is destroyed.
 // - OnStart: once, before the first OnUpdate / OnFixedUpdate, only while live. A component that
-//   becomes live during a frame gets it at the start of the next frame.
+//   becomes live during a frame gets it at the start of the next frame. One whose destruction
+//   (or its object's) was asked for before it started never starts.
 // - OnUpdate, OnLateUpdate (after all motion), OnFixedUpdate (every physics step): while live and
 //   started, in the order the components were created. Only components that override a hook are
 //   walked for it.
@@ -26,6 +27,8 @@
 // - OnParticleTrigger: after the particle step, to every component on a particle system's object
 //   when particles entered its trigger volumes (at most once per frame).
 // - OnDestroyed: once, when the component is freed, if it was created.
+// Destroy is deferred: until the destruction at the end of the frame the component stays live,
+// whatever else it or its object goes through (re-parenting, components added, re-enabling).
 
 #include <cstdint>
 #include <memory>
@@ -90,7 +93,8 @@ class Component : public Object {
     bool live_ = false;
     bool started_ = false;
     bool startQueued_ = false;
-    bool destroyQueued_ = false;
+    bool destroyQueued_ = false;  // Destroy was called: it is in the destroy queue
+    bool dying_ = false;          // being destroyed now: it never becomes live again
 };
 
 /// Gives a component type its template copy: the copy is made with the type's copy constructor.

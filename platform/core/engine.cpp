@@ -245,14 +245,16 @@ void Engine::RefreshTree(SceneObject& object) {
 void Engine::UpdateState(Component& c) {
     const ObjectId id = c.id();
     SceneObject& o = c.object();
-    if (!c.created_ && !o.destroyQueued_ && o.activeInHierarchy()) {
+    // A destroy that is only queued changes nothing here: the target works to the end of the
+    // frame, whatever else happens to it meanwhile. Only the destruction itself ends it.
+    if (!c.created_ && !o.dying_ && o.activeInHierarchy()) {
         c.created_ = true;
         c.createOrder_ = nextCreateOrder_++;
         c.OnCreated();
         if (!ResolveObject(id)) return;
     }
     const bool shouldLive =
-        c.created_ && c.enabled_ && !c.destroyQueued_ && !o.destroyQueued_ && o.activeInHierarchy();
+        c.created_ && c.enabled_ && !c.dying_ && !o.dying_ && o.activeInHierarchy();
     if (shouldLive && !c.live_) {
         c.live_ = true;
         AddToWalks(c);
@@ -352,6 +354,9 @@ void Engine::RunStarts() {
         if (!c) continue;
         c->startQueued_ = false;
         if (c->started_ || !c->live_) continue;  // queued again when it next becomes live
+        // Asked to go before it ever ran (a duplicate singleton that destroys itself when it is
+        // created): it stays live until the destruction but never starts, so never updates.
+        if (c->destroyQueued_ || c->object().isDestroyQueued()) continue;
         c->started_ = true;
         c->OnStart();
     }
@@ -373,7 +378,7 @@ void Engine::Destroy(Component& component) {
 }
 
 void Engine::DisableTree(SceneObject& object) {
-    object.destroyQueued_ = true;
+    object.dying_ = true;
     for (size_t i = 0; i < object.components_.size(); ++i) UpdateState(*object.components_[i]);
     for (size_t i = 0; i < object.children_.size(); ++i) DisableTree(*object.children_[i]);
 }
@@ -399,7 +404,7 @@ void Engine::DestroyImmediate(SceneObject& object) {
 
 void Engine::DestroyComponentNow(Component& c) {
     const ObjectId id = c.id();
-    c.destroyQueued_ = true;
+    c.dying_ = true;
     UpdateState(c);
     if (!ResolveObject(id)) return;
     if (c.created_) {
@@ -604,6 +609,9 @@ void Destroy(Component& component) {
 }
 void DestroyImmediate(SceneObject& object) {
     Engine::Current().DestroyImmediate(object);
+}
+void DestroyImmediate(Component& component) {
+    Engine::Current().DestroyImmediate(component);
 }
 void MarkPersistent(SceneObject& object) {
     Engine::Current().MarkPersistent(object);

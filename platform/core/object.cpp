@@ -45,8 +45,6 @@ void Release(ObjectId id) {
     r.free.push_back(id.index);
 }
 
-detail::RefRemapper* activeRemapper = nullptr;
-
 }  // namespace
 
 Object::Object() : id_(Allocate(this)) {}
@@ -64,12 +62,15 @@ Object* ResolveObject(ObjectId id) {
 
 namespace detail {
 
-RefRemapper* ActiveRemapper() {
-    return activeRemapper;
+RefRemapper* activeRemapper = nullptr;
+
+void NoteRef(ObjectId* where) {
+    activeRemapper->refs.insert(where);
 }
 
-void NoteCopiedId(ObjectId* where) {
-    activeRemapper->copied.push_back(where);
+void ForgetRef(ObjectId* where) {
+    // A copy may start inside another one's copy constructor: the Ref may be noted by either.
+    for (RefRemapper* r = activeRemapper; r; r = r->previous_) r->refs.erase(where);
 }
 
 RefRemapper::RefRemapper() : previous_(activeRemapper) {
@@ -82,11 +83,11 @@ RefRemapper::~RefRemapper() {
 
 void RefRemapper::Apply() {
     activeRemapper = previous_;
-    for (ObjectId* id : copied) {
+    for (ObjectId* id : refs) {
         auto it = map.find(id->index);
         if (it != map.end() && it->second.first == *id) *id = it->second.second;
     }
-    copied.clear();
+    refs.clear();
 }
 
 }  // namespace detail

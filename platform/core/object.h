@@ -36,13 +36,20 @@ class Object {
 /// Returns the live object with this id, or nullptr when it has been freed.
 [[nodiscard]] Object* ResolveObject(ObjectId id);
 
-/// Ids copied while a template is being copied are noted here, so that references into the
-/// template can be pointed at the copy afterwards (see Instantiate).
+/// While a template is being copied, every Ref that takes a value notes where its id lives, and
+/// forgets it again when it dies, so that references into the template can be pointed at the
+/// copy afterwards (see Instantiate).
 namespace detail {
 struct RefRemapper;
-/// The remapper of the copy in progress, or nullptr.
-RefRemapper* ActiveRemapper();
-void NoteCopiedId(ObjectId* where);
+extern RefRemapper* activeRemapper;
+/// Returns the remapper of the copy in progress, or nullptr.
+inline RefRemapper* ActiveRemapper() {
+    return activeRemapper;
+}
+/// Notes a Ref's id that took a value during the copy in progress.
+void NoteRef(ObjectId* where);
+/// Forgets a Ref's id that dies during the copy in progress.
+void ForgetRef(ObjectId* where);
 }  // namespace detail
 
 }  // namespace skewer

@@ -1,10 +1,12 @@
 #pragma once
-// Internal to the template copy: while a RefRemapper lives, every Ref that is copied notes where
-// its id sits; Apply() then re-points the ids that named a part of the template at the copy.
+// Internal to the template copy: while a RefRemapper lives, every Ref that takes a value notes
+// where its id sits, and a Ref that dies takes its note back (a component's copy constructor may
+// copy into a vector that grows, or through temporaries); Apply() then re-points the ids that
+// named a part of the template at the copy.
 
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
-#include <vector>
 
 #include "platform/core/object.h"
 
@@ -22,9 +24,10 @@ struct RefRemapper {
     void Apply();
 
     std::unordered_map<uint32_t, std::pair<ObjectId, ObjectId>> map;
-    std::vector<ObjectId*> copied;
+    std::unordered_set<ObjectId*> refs;  // ids of live Refs set during the copy
 
   private:
+    friend void ForgetRef(ObjectId* where);
     RefRemapper* previous_;
 };
 

@@ -6,8 +6,9 @@
 //   Ref<Npc> target = npc;          // from a reference or pointer
 //   if (target) target->Capture();  // always test before use across frames
 //
-// A Ref copied as part of a template copy is re-pointed at the matching part of the copy when
-// it pointed inside the template's tree.
+// A Ref that takes a value while a template is being copied (copied, assigned or made from a
+// target, however the component's copy constructor does it) is re-pointed at the matching part
+// of the copy when it pointed inside the template's tree.
 
 #include <cassert>
 #include <cstddef>
@@ -22,16 +23,19 @@ class Ref {
   public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T& target) : id_(static_cast<const Object&>(target).id()) {}
-    Ref(T* target) : id_(target ? static_cast<const Object&>(*target).id() : ObjectId{}) {}
+    Ref(T& target) : id_(static_cast<const Object&>(target).id()) { Note(); }
+    Ref(T* target) : id_(target ? static_cast<const Object&>(*target).id() : ObjectId{}) { Note(); }
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
-    Ref(const Ref& other) : id_(other.id_) { NoteCopy(); }
+    Ref(const Ref& other) : id_(other.id_) { Note(); }
     Ref& operator=(const Ref& other) {
         id_ = other.id_;
-        NoteCopy();
+        Note();
         return *this;
+    }
+    ~Ref() {
+        if (detail::ActiveRemapper()) detail::ForgetRef(&id_);
     }
 
     /// Returns the target, or nullptr once it has been freed.
@@ -51,8 +55,8 @@ class Ref {
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
   private:
-    void NoteCopy() {
-        if (detail::ActiveRemapper()) detail::NoteCopiedId(&id_);
+    void Note() {
+        if (detail::ActiveRemapper() && !id_.IsNull()) detail::NoteRef(&id_);
     }
 
     ObjectId id_;

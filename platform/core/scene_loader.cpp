@@ -8,9 +8,14 @@
 namespace skewer {
 
 bool AsyncLoad::isDone() const {
-    if (!loader_) return false;
-    const auto& f = loader_->finished_;
-    return std::find(f.begin(), f.end(), id_) != f.end();
+    // Ids go to loads of registered scenes only, in order: an id handed out that waits neither
+    // for its frame nor for its switch has switched.
+    if (!loader_ || id_ == 0 || id_ >= loader_->nextId_) return false;
+    auto waits = [this](const std::vector<SceneLoader::Pending>& list) {
+        return std::any_of(list.begin(), list.end(),
+                           [this](const SceneLoader::Pending& p) { return p.id == id_; });
+    };
+    return !waits(loader_->pending_) && !waits(loader_->switching_);
 }
 
 void SceneLoader::Register(int buildIndex, std::string name, SceneBuilder builder) {
@@ -35,11 +40,11 @@ std::string SceneLoader::activeSceneName() const {
 }
 
 AsyncLoad SceneLoader::LoadAsync(int buildIndex, LoadSceneMode mode) {
-    const uint64_t id = nextId_++;
     if (!Find(buildIndex)) {
         Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
-        return AsyncLoad(this, id);
+        return AsyncLoad(this, 0);  // never done
     }
+    const uint64_t id = nextId_++;
     pending_.push_back({id, buildIndex, mode, false, engine_.time().frameCount});
     return AsyncLoad(this, id);
 }
@@ -74,17 +79,19 @@ void SceneLoader::Poll() {
 
 void SceneLoader::SwitchPending() {
     // Builders may ask for more loads; those wait for a later frame.
-    std::vector<Pending> ready;
+    switching_.clear();
     for (const Pending& p : pending_)
-        if (p.ready) ready.push_back(p);
+        if (p.ready) switching_.push_back(p);
+    if (switching_.empty()) return;
     std::erase_if(pending_, [](const Pending& p) { return p.ready; });
-    for (const Pending& p : ready) {
-        if (const Entry* scene = Find(p.index)) {
+    for (size_t i = 0; i < switching_.size(); ++i) {
+        if (const Entry* scene = Find(switching_[i].index)) {
             const Entry copy = *scene;  // the builder may re-register scenes
-            Switch(copy, p.mode);
+            Switch(copy, switching_[i].mode);
         }
-        finished_.push_back(p.id);
+        switching_[i].id = 0;  // done
     }
+    switching_.clear();
 }
 
 void SceneLoader::Switch(const Entry& scene, LoadSceneMode mode) {

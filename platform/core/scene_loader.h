@@ -50,7 +50,8 @@ class SceneLoader {
     /// Registers the scene with this build index and name (replacing an earlier registration).
     void Register(int buildIndex, std::string name, SceneBuilder builder);
 
-    /// Starts an asynchronous load; an unknown index logs an error and never completes.
+    /// Starts an asynchronous load; an unknown index logs an error and never completes. Nothing
+    /// is kept of a load once it is done.
     AsyncLoad LoadAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     /// Loads by build index (see the header comment for when the switch happens).
     void Load(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
@@ -89,8 +90,8 @@ class SceneLoader {
     Engine& engine_;
     std::vector<Entry> scenes_;
     std::vector<Pending> pending_;
-    std::vector<uint64_t> finished_;
-    uint64_t nextId_ = 1;
+    std::vector<Pending> switching_;  // taken from pending_ by SwitchPending; id 0 once switched
+    uint64_t nextId_ = 1;  // a load is done once its id is below this and it waits no more
     int activeIndex_ = -1;
     int activeId_ = 0;
 };

@@ -25,6 +25,12 @@ bool SceneObject::isTemplate() const {
     return false;
 }
 
+bool SceneObject::isDestroyQueued() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (o->destroyQueued_ || o->dying_) return true;
+    return false;
+}
+
 bool SceneObject::isPersistent() const {
     const SceneObject* root = this;
     while (root->parent_) root = root->parent_;

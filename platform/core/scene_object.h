@@ -53,7 +53,7 @@ class SceneObject final : public Object {
     /// True when the root of this object's tree survives scene loads.
     [[nodiscard]] bool isPersistent() const;
     /// True from the moment Destroy was called on it or an ancestor.
-    [[nodiscard]] bool isDestroyQueued() const { return destroyQueued_; }
+    [[nodiscard]] bool isDestroyQueued() const;
 
     [[nodiscard]] SceneObject* parent() const { return parent_; }
     [[nodiscard]] size_t childCount() const { return children_.size(); }
@@ -125,7 +125,8 @@ class SceneObject final : public Object {
     bool activeSelf_ = true;
     bool template_ = false;
     bool persistent_ = false;
-    bool destroyQueued_ = false;
+    bool destroyQueued_ = false;  // Destroy was called on this object itself
+    bool dying_ = false;          // being destroyed now: its components never become live again
     int sceneId_ = -1;
     Transform transform_;
     SceneObject* parent_ = nullptr;

@@ -298,6 +298,10 @@ void PhysicsWorld::Backend::ApplyBodySettings(BodyEntry& e) {
     b.setAngularFactor({free(RigidbodyConstraints::FreezeRotationX),
                         free(RigidbodyConstraints::FreezeRotationY),
                         free(RigidbodyConstraints::FreezeRotationZ)});
+    e.frozen = c != RigidbodyConstraints::None;
+    // Velocities held from before the freeze, or set before the body entered, lose their
+    // frozen parts here.
+    if (e.frozen) DropFrozenVelocity(b);
     if (rb.useGravity_) {
         b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         b.setGravity(ToBt(gravity_));

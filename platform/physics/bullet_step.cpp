@@ -17,6 +17,7 @@ void PhysicsWorld::Backend::Step(float dt) {
     Flush();  // shapes whose scale changed
     MakeJoints();
     world_->stepSimulation(dt, /*maxSubSteps=*/0);  // exactly one step of dt
+    HoldFrozenAxes();
     WriteBodies();
     CollectPairs();
     DiffPairs();
@@ -99,6 +100,7 @@ void PhysicsWorld::Backend::SyncBodies(float dt) {
                 e.teleport = false;
             }
             if (e.hasForces) ApplyRequests(e, dt);
+            if (e.frozen) e.beforeStep = b.getWorldTransform();
             e.stepVelocity = ToVec(b.getLinearVelocity());
         }
         e.movePosition.reset();
@@ -116,9 +118,41 @@ void PhysicsWorld::Backend::ApplyRequests(BodyEntry& e, float dt) {
     b.setAngularVelocity(b.getAngularVelocity() +
                          ToBt(e.deltaW + e.angularAccel * dt) * b.getAngularFactor());
     b.activate(true);
-    e.force = e.impulse = e.deltaV = Vec3(0);
-    e.torque = e.angularImpulse = e.angularAccel = e.deltaW = Vec3(0);
-    e.hasForces = false;
+    ClearRequests(e);
+}
+
+void PhysicsWorld::Backend::HoldFrozenAxes() {
+    // The solver leaves frozen axes alone, but torques pass through the inertia tensor and the
+    // gyroscopic term after the factors: what still moved along or about a frozen axis during
+    // the step is taken back, so the step's motion is that of its free axes only.
+    for (int slot : order_) {
+        BodyEntry& e = *bodies_[slot];
+        if (!e.frozen || e.kinematic || !e.body->isActive()) continue;
+        btRigidBody& b = *e.body;
+        const btVector3 linear = b.getLinearFactor();
+        const btVector3 angular = b.getAngularFactor();
+        btTransform after = b.getWorldTransform();
+        btVector3 origin = after.getOrigin();
+        for (int axis = 0; axis < 3; ++axis)
+            if (linear[axis] == 0) origin[axis] = e.beforeStep.getOrigin()[axis];
+        after.setOrigin(origin);
+        if (angular != btVector3(1, 1, 1)) {
+            const btQuaternion before = e.beforeStep.getRotation();
+            btQuaternion turn = after.getRotation() * before.inverse();
+            if (turn.getW() < 0) turn = -turn;  // the shorter way round
+            const btScalar angle = turn.getAngle();
+            const btVector3 kept =
+                angle > SIMD_EPSILON ? turn.getAxis() * angle * angular : btVector3(0, 0, 0);
+            const btScalar keptAngle = kept.length();
+            const btQuaternion keptTurn = keptAngle > SIMD_EPSILON
+                                              ? btQuaternion(kept / keptAngle, keptAngle)
+                                              : btQuaternion::getIdentity();
+            after.setRotation((keptTurn * before).normalized());
+        }
+        b.setWorldTransform(after);
+        b.setInterpolationWorldTransform(after);
+        DropFrozenVelocity(b);
+    }
 }
 
 void PhysicsWorld::Backend::SyncColliders() {

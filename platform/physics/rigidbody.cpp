@@ -47,6 +47,8 @@ void Rigidbody::SetKinematic(bool kinematic) {
     if (kinematic == kinematic_) return;
     kinematic_ = kinematic;
     velocity_ = angularVelocity_ = Vec3(0);
+    // Nothing pushes a kinematic body: pushes still waiting for the step go with the switch.
+    if (kinematic && slot_.world) ClearRequests(slot_.world->backend().body(slot_.index));
     Changed(Change::Kinematic);
 }
 
@@ -92,7 +94,7 @@ void Rigidbody::SetVelocity(Vec3 velocity) {
     if (!slot_.world || kinematic_) return;
     BodyEntry& e = slot_.world->backend().body(slot_.index);
     if (!e.body || e.kinematic) return;
-    e.body->setLinearVelocity(ToBt(velocity));
+    e.body->setLinearVelocity(ToBt(velocity) * e.body->getLinearFactor());
     e.body->activate(true);
 }
 
@@ -109,7 +111,7 @@ void Rigidbody::SetAngularVelocity(Vec3 velocity) {
     if (!slot_.world || kinematic_) return;
     BodyEntry& e = slot_.world->backend().body(slot_.index);
     if (!e.body || e.kinematic) return;
-    e.body->setAngularVelocity(ToBt(velocity));
+    e.body->setAngularVelocity(ToBt(velocity) * e.body->getAngularFactor());
     e.body->activate(true);
 }
 

@@ -48,7 +48,9 @@ enum class ForceMode {
 /// How a simulated body's transform follows the simulation (see PhysicsWorld).
 enum class RigidbodyInterpolation { None, Interpolate };
 
-/// Axes a simulated body may not move along or turn about (world axes); combine with |.
+/// Axes a simulated body may not move along or turn about (world axes); combine with |. A frozen
+/// axis holds whatever the body is given: velocities set at any time (also before the freeze or
+/// before it entered the world), forces, torques and contacts never move or turn it there.
 enum class RigidbodyConstraints : uint8_t {
     None = 0,
     FreezePositionX = 1 << 0,
@@ -82,7 +84,8 @@ class Rigidbody : public ComponentOf<Rigidbody> {
     [[nodiscard]] float mass() const { return mass_; }
     void SetMass(float kilograms);
     [[nodiscard]] bool isKinematic() const { return kinematic_; }
-    /// Makes the body kinematic (follows its transform) or simulated; velocities are cleared.
+    /// Makes the body kinematic (follows its transform) or simulated; velocities are cleared, and
+    /// forces not yet applied are dropped when it turns kinematic.
     void SetKinematic(bool kinematic);
     [[nodiscard]] bool useGravity() const { return useGravity_; }
     void SetUseGravity(bool use);

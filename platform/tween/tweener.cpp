@@ -302,13 +302,15 @@ void Tweener::UpdateTweens(float deltaTime, float unscaledDeltaTime) {
     ++updating_;
     for (size_t i = 0; i < cores_.size(); ++i) {
         Core& c = cores_[i];
-        if (c.dead || c.paused) continue;
+        if (c.dead) continue;
+        // Checked before pausing: a paused tween whose owner went goes too.
         const bool ownerGone = !c.owner.IsNull() && !ResolveObject(c.owner);
         const bool targetGone = !c.target.IsNull() && !ResolveObject(c.target);
         if (ownerGone || targetGone) {
             Kill(c);
             continue;
         }
+        if (c.paused) continue;
         c.elapsed += c.ignoreTimeScale ? unscaledDeltaTime : deltaTime;
         if (c.elapsed < c.duration) {
             const float t = c.elapsed / c.duration;
@@ -316,8 +318,16 @@ void Tweener::UpdateTweens(float deltaTime, float unscaledDeltaTime) {
             continue;
         }
         if (c.pingPong) {
-            c.backwards = !c.backwards;
-            c.elapsed = c.duration > 0 ? std::fmod(c.elapsed, c.duration) : 0;
+            // One update may run through several legs; every leg ended turns the direction.
+            float legs = 0;
+            if (c.duration > 0) {
+                const float into = std::fmod(c.elapsed, c.duration);  // exact
+                legs = std::round((c.elapsed - into) / c.duration);
+                c.elapsed = into;
+            } else {
+                c.elapsed = 0;
+            }
+            if (std::fmod(legs, 2.0f) != 0 || c.duration <= 0) c.backwards = !c.backwards;
             const float t = c.duration > 0 ? c.elapsed / c.duration : 0;
             Apply(c, callbacks_[i], Ease(c.ease, c.backwards ? 1 - t : t));
             continue;

@@ -17,7 +17,8 @@
 //   step callback runs with the end value) and returns an absent handle. A delayed call of zero
 //   seconds is not at once: it runs on the service's next update.
 // - A tween started inside a callback is first updated on the next update.
-// - A tween whose owner (or target) has been destroyed stops silently.
+// - A tween whose owner (or target) has been destroyed stops silently, paused or not.
+// - A ping-pong loop turns at every end it passes, also several within one update.
 // - Completion runs once, after the last step; a ping-pong loop without end never completes.
 // - Pause, Resume and Cancel work by handle or by id; ending or unknown ids are ignored.
 

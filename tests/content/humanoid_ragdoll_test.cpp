@@ -162,28 +162,55 @@ TEST_F(HumanoidRagdollTest, BlendBackStartsFromTheRagdollPoseAndEndsAfterTransit
     EXPECT_FALSE(r.isTransitioning);
     EXPECT_FALSE(r.isRagdoll);
     EXPECT_TRUE(r.animatorToDisable->enabled());
-    const std::string state(r.animatorToDisable->GetCurrentStateName());
-    EXPECT_TRUE(state == "GetUpFaceUp" || state == "GetUpFaceDown" || state == "Idle") << state;
+    engine.RunFrames(2);  // the clip was scrubbed to its end: the animator plays on from there
+    EXPECT_EQ(r.animatorToDisable->GetCurrentStateName(), "Idle");
+}
+
+TEST_F(HumanoidRagdollTest, GettingUpClipFollowsTheWayTheBodyFaces) {
+    struct Case {
+        const char* name;
+        Vec3 characterTurn;  // degrees, Euler, of the character's root
+        Vec3 hipsTurn;       // degrees, Euler, world rotation of the lying hips
+        const char* clip;
+    };
+    const Case cases[] = {
+        {"on its back", {0, 0, 0}, {-90, 0, 0}, "GetUpFaceUp"},
+        {"on its front", {0, 0, 0}, {90, 0, 0}, "GetUpFaceDown"},
+        {"on its back, half rolled", {0, 180, 0}, {-70, 180, 0}, "GetUpFaceUp"},
+        {"on its front, turned aside", {0, 90, 0}, {110, 90, 0}, "GetUpFaceDown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& character = Character();
+        character.transform().SetRotation(EulerDegrees(c.characterTurn));
+        engine.Frame();
+        RagdollActivator& r = Ragdoll(character);
+        r.EnableRagdoll();
+        engine.Frame();
+        Hips(character).SetRotation(EulerDegrees(c.hipsTurn));
+        r.DisableRagdoll(true);
+        EXPECT_EQ(r.animatorToDisable->GetCurrentStateName(), c.clip);
+        engine.RunFrames(10);  // the blend goes on playing that clip
+        EXPECT_TRUE(r.isTransitioning);
+        EXPECT_EQ(r.animatorToDisable->GetCurrentStateName(), c.clip);
+        engine.DestroyImmediate(character);
+    }
 }
 
 TEST_F(HumanoidRagdollTest, ContactWithTheConfiguredLayerSwitchesTheRagdollOnOnce) {
-    SceneObject& c = Character();
-    RagdollActivator& r = Ragdoll(c);
-    r.layernum = content::kPlatformLayer;
-    c.transform().SetPosition({0, 0.3f, 0});
-    c.GetComponent<Rigidbody>()->SetKinematic(false);  // let the main body drop onto the ground
-    engine.RunFrames(30);
-    EXPECT_FALSE(r.isRagdoll) << "off while enableRagdollOnCollision is false";
-
-    SceneObject& d = Character();
-    RagdollActivator& rd = Ragdoll(d);
-    rd.enableRagdollOnCollision = true;
-    rd.layernum = content::kPlatformLayer;
-    d.transform().SetPosition({3, 0.3f, 0});
-    d.GetComponent<Rigidbody>()->SetKinematic(false);
-    engine.RunFrames(30);
-    EXPECT_TRUE(rd.isRagdoll);
-    EXPECT_EQ(rd.ragdolledCount, 1);
+    float x = 0;
+    for (bool onCollision : {false, true}) {
+        SCOPED_TRACE(onCollision ? "switching on contact" : "not switching on contact");
+        SceneObject& c = Character();
+        RagdollActivator& r = Ragdoll(c);
+        r.enableRagdollOnCollision = onCollision;
+        r.layernum = content::kPlatformLayer;
+        c.transform().SetPosition({x += 3, 0.3f, 0});
+        c.GetComponent<Rigidbody>()->SetKinematic(false);  // the main body drops onto the ground
+        engine.RunFrames(30);
+        EXPECT_EQ(r.isRagdoll, onCollision);
+        EXPECT_EQ(r.ragdolledCount, onCollision ? 1 : 0);
+    }
 }
 
 }  // namespace

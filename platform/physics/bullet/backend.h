@@ -33,6 +33,13 @@ namespace bullet {
 /// What a Bullet collision object stands for (its user index; the slot is user index 2).
 enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 
+/// Drops the parts of the body's velocities along or about its frozen axes. Bullet's linear and
+/// angular factors only scale what the solver applies, never a velocity set directly.
+inline void DropFrozenVelocity(btRigidBody& b) {
+    b.setLinearVelocity(b.getLinearVelocity() * b.getLinearFactor());
+    b.setAngularVelocity(b.getAngularVelocity() * b.getAngularFactor());
+}
+
 struct BodyEntry {
     Rigidbody* component = nullptr;  // null once it left the world; freed at the next flush
     Transform* transform = nullptr;  // the component's, kept at hand for the step's passes
@@ -51,6 +58,8 @@ struct BodyEntry {
     bool readd = false;      // flags or filter to refresh by removing and adding again
     bool changing = false;   // scratch of a flush: a collider of it leaves or changes
     bool kinematic = false;  // as added to Bullet
+    bool frozen = false;     // some axis is frozen (the factors of the Bullet body hold which)
+    btTransform beforeStep;  // centre-of-mass pose before this step, when frozen
     int layer = 0;           // as added to Bullet
     // Hierarchy, so that parents are handled before their children.
     ObjectId parentObject;
@@ -70,6 +79,13 @@ struct BodyEntry {
     std::optional<Quat> moveRotation;
     Vec3 stepVelocity{0};  // linear velocity just before the step, m/s
 };
+
+/// Forgets the forces, torques and velocity changes waiting for the next step.
+inline void ClearRequests(BodyEntry& e) {
+    e.force = e.impulse = e.deltaV = Vec3(0);
+    e.torque = e.angularImpulse = e.angularAccel = e.deltaW = Vec3(0);
+    e.hasForces = false;
+}
 
 struct ColliderEntry {
     Collider* component = nullptr;  // null once it left the world; freed at the next flush
@@ -204,6 +220,7 @@ class PhysicsWorld::Backend {
     void SyncBodies(float dt);
     void SyncColliders();
     void ApplyRequests(bullet::BodyEntry& e, float dt);
+    void HoldFrozenAxes();
     void WriteBodies();
     void WriteTransform(bullet::BodyEntry& e, const bullet::Pose& world);
     [[nodiscard]] bullet::ScaledPose ParentPose(const bullet::BodyEntry& e) const;

@@ -141,6 +141,22 @@ TEST_F(AnimatorSystemTest, AdvancesByScaledFrameTime) {
     EXPECT_NEAR(anim.normalizedTime(), 0.05f, 1e-5f);
 }
 
+TEST_F(AnimatorSystemTest, ClipThatEndsExactlyOnAFrameEndsOnThatFrame) {
+    // 0.1 s of GetUp at speed 2 shows its end after 5 frames of 0.02 s, although five float
+    // frame times add up to a hair less than 0.1 s.
+    auto c = std::make_shared<AnimatorController>(*controller);
+    c->clips[static_cast<size_t>(c->FindClip("GetUp"))].length = 0.2f;
+    c->clips[static_cast<size_t>(c->FindClip("GetUp"))].tracks[0].rotations.back().time = 0.2f;
+    anim_test::Character npc = anim_test::MakeCharacter("npc");
+    Animator& anim = npc.root->AddComponent<Animator>(c);
+    anim.Play("GetUp", 0, 0);
+    engine.RunFrames(5);
+    EXPECT_EQ(anim.GetCurrentStateName(), "GetUp");
+    EXPECT_TRUE(SameRotation(npc.spine->localRotation(), AboutX(90))) << "the end pose";
+    engine.Frame();
+    EXPECT_EQ(anim.GetCurrentStateName(), "Idle");
+}
+
 TEST_F(AnimatorSystemTest, LeavesAnotherEnginesAnimatorsToThatEngine) {
     anim_test::Character mine = Character("mine");
     {

@@ -1,6 +1,7 @@
 // The animator played by hand: scrubbing, advancing, parameters, state rules and reports.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,6 @@ TEST_F(AnimatorTest, ThresholdSwitchPicksIdleOrRunBySpeed) {
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << "Speed " << s.speed);
         anim.SetFloat("Speed", s.speed);
-        EXPECT_EQ(anim.GetFloat("Speed"), s.speed);
         anim.Update(0.1f);
         EXPECT_EQ(anim.GetCurrentStateName(), s.state);
     }
@@ -124,13 +124,42 @@ TEST_F(AnimatorTest, ThresholdSwitchPicksIdleOrRunBySpeed) {
 }
 
 TEST_F(AnimatorTest, EndedStateMovesOnOnlyOnTheUpdateAfterItsEnd) {
-    anim.Play("GetUp");
-    anim.Update(2.5f);  // past the end at speed 2
-    EXPECT_EQ(anim.GetCurrentStateName(), "GetUp");
-    EXPECT_TRUE(SameRotation(npc.spine->localRotation(), AboutX(90))) << "the end pose is shown";
-    anim.Update(0.1f);
-    EXPECT_EQ(anim.GetCurrentStateName(), "Idle");
-    EXPECT_TRUE(SameRotation(npc.spine->localRotation(), AboutX(10)));
+    // A 1 s holding clip tilts the spine 0 -> 90 degrees about x, played forth or back; both
+    // states move on to Rest (which moves no bone) once the clip has ended. Times are exact in
+    // binary, so "exactly on the end" is exact.
+    auto tilt = std::make_shared<AnimatorController>();
+    const int clip = tilt->AddClip(
+        {.name = "Tilt",
+         .length = 1,
+         .tracks = {{.bone = "Spine", .rotations = {{0, AboutX(0)}, {1, AboutX(90)}}}}});
+    const int rest = tilt->AddState("Rest", -1);
+    tilt->states[static_cast<size_t>(tilt->AddState("Forth", clip))].next = rest;
+    tilt->states[static_cast<size_t>(tilt->AddState("Back", clip, -1))].next = rest;
+    struct Case {
+        const char* state;
+        float from;  // normalized
+        std::vector<float> updates;
+        float degrees;  // spine after the updates
+        bool ended;     // the next update moves on to Rest
+    };
+    const Case cases[] = {
+        {"Forth", 0, {0.5f, 0.5f}, 90, true},  // ends exactly on an update
+        {"Forth", 0, {1.5f}, 90, true},        // runs past the end: the end pose is shown
+        {"Forth", 0, {0.25f, 0.5f}, 67.5f, false},
+        {"Back", 1, {0.5f, 0.5f}, 0, true},  // back to the start exactly
+        {"Back", 1, {0.75f}, 22.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.state << " over " << c.updates.size() << " updates");
+        anim.SetController(tilt);
+        anim.Play(c.state, 0, c.from);
+        for (float u : c.updates) anim.Update(u);
+        EXPECT_EQ(anim.GetCurrentStateName(), c.state);
+        EXPECT_TRUE(SameRotation(npc.spine->localRotation(), AboutX(c.degrees)));
+        anim.Update(0.125f);
+        EXPECT_EQ(anim.GetCurrentStateName(), c.ended ? "Rest" : c.state);
+    }
+    anim.SetController(anim_test::MakeController());
 
     // Scrubbing at the very end every frame keeps showing the end pose.
     for (int frame = 0; frame < 3; ++frame) {

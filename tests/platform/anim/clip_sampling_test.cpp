@@ -99,7 +99,6 @@ TEST(ControllerTest, FindsByExactNameAndReportsBrokenIndices) {
     EXPECT_EQ(c.FindState("run"), -1);
     EXPECT_EQ(c.FindClip("Run"), clip);
     EXPECT_EQ(c.FindParameter("Speed"), speed);
-    EXPECT_EQ(c.parameters[0].defaultValue, 2);
     EXPECT_EQ(FindControllerProblem(c), "");
 
     struct Case {

@@ -75,14 +75,20 @@ class Counter : public ComponentOf<Counter> {
     void Hit() { ++hits; }
 };
 
-TEST(CallbackListTest, DestroyedComponentSubscriberIsSkipped) {
+TEST(CallbackListTest, DestroyedComponentSubscriberIsSkippedAndTheOthersStillRun) {
     Engine engine;
     CallbackList<> list;
-    SceneObject& o = CreateObject("o");
-    list.Add(&o.AddComponent<Counter>(), &Counter::Hit);
-    engine.DestroyImmediate(o);
-    list.Invoke();  // must not touch the freed component
-    SUCCEED();
+    SceneObject& doomed = CreateObject("doomed");
+    auto& survivor = CreateObject("survivor").AddComponent<Counter>();
+    int freeCalls = 0;
+    list.Add(&doomed.AddComponent<Counter>(), &Counter::Hit);
+    list.Add(&survivor, &Counter::Hit);
+    list.Add([&] { ++freeCalls; });
+    engine.DestroyImmediate(doomed);
+    list.Invoke();  // calling the freed component would be a use after free
+    list.Invoke();
+    EXPECT_EQ(survivor.hits, 2);
+    EXPECT_EQ(freeCalls, 2);
 }
 
 TEST(CallbackListTest, SubscriberMayFreeTheListItIsCalledFrom) {

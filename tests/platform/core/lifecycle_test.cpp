@@ -1,6 +1,7 @@
 // The component lifecycle and the frame order the game's components are written against.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,58 @@ TEST_F(LifecycleTest, NewComponentIsCreatedAtOnceAndStartsNextFrame) {
     events.clear();
     engine.Frame();
     EXPECT_EQ(events, (std::vector<std::string>{"p.start", "p.update", "p.late"}));
+}
+
+TEST_F(LifecycleTest, OneFrameRunsItsStepsInOrder) {
+    // Every step of a frame leaves a mark: services, component hooks, a routine, a destruction
+    // and a scene switch asked for during the frame.
+    class Recorder final : public FrameService {
+      public:
+        void ReadInput() override { events.push_back("input"); }
+        void StepPhysics(float) override { events.push_back("physics"); }
+        void PollExternal() override { events.push_back("poll"); }
+        void UpdateTweens(float, float) override { events.push_back("tweens"); }
+        void Animate(float) override { events.push_back("animate"); }
+        void Draw() override { events.push_back("draw"); }
+    };
+    class Stepper : public ComponentOf<Stepper> {
+      public:
+        void OnStart() override {
+            events.push_back("start");
+            StartRoutine(*this, EveryFrame());
+        }
+        void OnFixedUpdate() override { events.push_back("fixed"); }
+        void OnUpdate() override {
+            events.push_back("update");
+            if (Time::frameCount() == 2) Scenes().Load(0);
+        }
+        void OnLateUpdate() override {
+            events.push_back("late");
+            if (Time::frameCount() == 2) Destroy(*this);
+        }
+        void OnDisabled() override { events.push_back("disabled"); }
+        void OnDestroyed() override { events.push_back("destroyed"); }
+        Routine EveryFrame() {
+            for (;;) {
+                co_await NextFrame{};
+                events.push_back("routine");
+            }
+        }
+    };
+    Recorder recorder;
+    engine.AddService(recorder);
+    engine.scenes().Register(0, "Next", [] { events.push_back("build"); });
+    CreateObject("stepper").AddComponent<Stepper>();
+    events.clear();
+    engine.Frame();  // one 0.02 s physics step per frame
+    EXPECT_EQ(events, (std::vector<std::string>{"input", "start", "fixed", "physics", "update",
+                                                "poll", "tweens", "animate", "late", "draw"}));
+    events.clear();
+    engine.Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"input", "fixed", "physics", "update", "routine",
+                                                "poll", "tweens", "animate", "late", "disabled",
+                                                "destroyed", "build", "draw"}));
+    engine.RemoveService(recorder);
 }
 
 TEST_F(LifecycleTest, BuildScopeDefersCreationUntilFieldsAreSet) {
@@ -158,6 +211,65 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_FALSE(probeRef);
 }
 
+TEST_F(LifecycleTest, DestroyedTargetWorksToTheEndOfTheFrameWhateverHappensToIt) {
+    // Destroy, then something that makes the engine look at the object's liveness again: the
+    // target still gets its every-frame calls in that frame and is disabled only at its end.
+    struct Case {
+        const char* name;
+        bool destroyObject;  // else the probe component alone
+        void (*after)(SceneObject& victim, Probe& probe, SceneObject& elsewhere);
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> victimOnly = {"v.update", "v.late", "v.disabled", "v.destroyed"};
+    const Case cases[] = {
+        {"object, then a component added to it",
+         true,
+         [](SceneObject& o, Probe&, SceneObject&) { o.AddComponent<Probe>().tag = "n"; },
+         // The newcomer is live (it would take part in physics) but never starts: its object
+         // was on its way out before its first frame.
+         {"v.update", "v.late", "v.disabled", "n.disabled", "v.destroyed", "n.destroyed"}},
+        {"object, then re-parented", true,
+         [](SceneObject& o, Probe&, SceneObject& e) { o.transform().SetParent(&e.transform()); },
+         victimOnly},
+        {"object, then back to the root", true,
+         [](SceneObject& o, Probe&, SceneObject&) { o.transform().SetParent(nullptr); },
+         victimOnly},
+        {"object, then its component toggled", true,
+         [](SceneObject&, Probe& p, SceneObject&) {
+             p.SetEnabled(false);
+             p.SetEnabled(true);
+         },
+         victimOnly},
+        {"component, then another added beside it",
+         false,
+         [](SceneObject& o, Probe&, SceneObject&) { o.AddComponent<Probe>().tag = "n"; },
+         {"n.start", "v.update", "n.update", "v.late", "n.late", "v.disabled", "v.destroyed"}},
+        {"component, then its object re-parented", false,
+         [](SceneObject& o, Probe&, SceneObject& e) { o.transform().SetParent(&e.transform()); },
+         victimOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& elsewhere = CreateObject("elsewhere");
+        SceneObject& holder = CreateObject("holder");
+        SceneObject& victim = CreateObject("victim", &holder);
+        SceneObject& limb = CreateObject("limb", &victim);
+        Probe& probe = AddProbe(victim, "v");
+        engine.Frame();
+        if (c.destroyObject)
+            Destroy(victim);
+        else
+            Destroy(probe);
+        EXPECT_EQ(limb.isDestroyQueued(), c.destroyObject) << "asked for through its parent";
+        c.after(victim, probe, elsewhere);
+        events.clear();
+        engine.Frame();
+        EXPECT_EQ(events, c.expected);
+        engine.DestroyImmediate(elsewhere);
+        engine.DestroyImmediate(holder);
+    }
+}
+
 TEST_F(LifecycleTest, DestroyingAParentDestroysChildrenAndNeverCreatedComponentsHearNothing) {
     SceneObject& parent = CreateObject("parent");
     SceneObject& child = CreateObject("child", &parent);
@@ -173,16 +285,31 @@ TEST_F(LifecycleTest, DestroyingAParentDestroysChildrenAndNeverCreatedComponents
 }
 
 TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
-    SceneObject& o = CreateObject("o");
-    Probe& p = AddProbe(o, "p");
-    o.AddComponent<Quiet>();
-    Ref<Probe> ref = p;
-    Destroy(p);
-    EXPECT_TRUE(ref);
-    engine.Frame();
-    EXPECT_FALSE(ref);
-    EXPECT_EQ(o.componentCount(), 1u);
-    EXPECT_NE(o.GetComponent<Quiet>(), nullptr);
+    struct Case {
+        const char* name;
+        void (*destroy)(Component&);
+        bool goneAtOnce;
+    };
+    const Case cases[] = {
+        {"deferred", [](Component& c) { Destroy(c); }, false},
+        {"immediate", [](Component& c) { DestroyImmediate(c); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& o = CreateObject("o");
+        Probe& p = AddProbe(o, "p");
+        o.AddComponent<Quiet>();
+        Ref<Probe> ref = p;
+        events.clear();
+        c.destroy(p);
+        EXPECT_EQ(!ref, c.goneAtOnce);
+        engine.Frame();
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(o.componentCount(), 1u);
+        EXPECT_NE(o.GetComponent<Quiet>(), nullptr);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "p.destroyed"), 1);
+        engine.DestroyImmediate(o);
+    }
 }
 
 TEST_F(LifecycleTest, RefIsNullForAFreedSlotReusedByAnotherObject) {

@@ -1,6 +1,7 @@
 // Scene loading (synchronous and asynchronous, survival of marked objects) and routines.
 #include <gtest/gtest.h>
 
+#include "bench/alloc_counter.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -98,6 +99,30 @@ TEST_F(SceneTest, UnknownSceneLogsAnErrorAndNeverCompletes) {
     EXPECT_EQ(log.errors(), std::vector<std::string>{"Scene with build index 9 is not registered"});
 }
 
+TEST(SceneLoadTest, FinishedLoadsStayDoneAndAreNotKeptAround) {
+    // A long session loads the game scene again and again: what a finished load leaves behind
+    // must not grow with the number of loads.
+    Engine engine({.fixedFrameTime = 0.02f});
+    engine.scenes().Register(1, "Empty", [] {});
+    auto load = [&] {
+        AsyncLoad l = engine.scenes().LoadAsync(1);
+        engine.RunFrames(2);
+        return l;
+    };
+    const AsyncLoad first = load();
+    for (int i = 0; i < 10; ++i) load();  // warm-up
+    const uint64_t before = bench::AllocCount();
+    for (int i = 0; i < 1000; ++i) load();
+    EXPECT_EQ(bench::AllocCount() - before, 0u);
+
+    EXPECT_TRUE(first.isDone());
+    AsyncLoad next = engine.scenes().LoadAsync(1);
+    EXPECT_FALSE(next.isDone());
+    engine.RunFrames(2);
+    EXPECT_TRUE(next.isDone());
+    EXPECT_FALSE(AsyncLoad().isDone());
+}
+
 class Waiter : public ComponentOf<Waiter> {
   public:
     std::vector<uint64_t> frames;
@@ -126,6 +151,57 @@ TEST(RoutineTest, WaitsAFrameThenGameOrRealSeconds) {
     EXPECT_EQ(real.frames, (std::vector<uint64_t>{0, 1, 6}));
     EXPECT_EQ(game.frames, (std::vector<uint64_t>{0, 1, 11}));
     EXPECT_EQ(engine.routineCount(), 0u);
+}
+
+TEST(RoutineTest, StartedInsideAFrameResumesInALaterFrameOnly) {
+    enum class From { Start, FixedUpdate, Update, LateUpdate, Routine };
+    enum class Wait { Frame, NoGameSeconds, NoRealSeconds };
+    class Starter : public ComponentOf<Starter> {
+      public:
+        From from = From::Start;
+        Wait wait = Wait::Frame;
+        uint64_t startedIn = 0, resumedIn = 0;
+        void OnStart() override {
+            if (from == From::Routine) StartRoutine(*this, StartNextFrame());
+            Maybe(From::Start);
+        }
+        void OnFixedUpdate() override { Maybe(From::FixedUpdate); }
+        void OnUpdate() override { Maybe(From::Update); }
+        void OnLateUpdate() override { Maybe(From::LateUpdate); }
+        void Maybe(From here) {
+            if (here != from || startedIn != 0) return;
+            startedIn = Time::frameCount();
+            StartRoutine(*this, Waiting());
+        }
+        Routine StartNextFrame() {
+            co_await NextFrame{};
+            startedIn = Time::frameCount();
+            StartRoutine(*this, Waiting());
+        }
+        Routine Waiting() {
+            if (wait == Wait::Frame)
+                co_await NextFrame{};
+            else if (wait == Wait::NoGameSeconds)
+                co_await WaitSeconds{0};
+            else
+                co_await WaitRealSeconds{0};
+            resumedIn = Time::frameCount();
+        }
+    };
+    for (From from :
+         {From::Start, From::FixedUpdate, From::Update, From::LateUpdate, From::Routine}) {
+        for (Wait wait : {Wait::Frame, Wait::NoGameSeconds, Wait::NoRealSeconds}) {
+            SCOPED_TRACE(testing::Message() << "from " << static_cast<int>(from) << ", wait "
+                                            << static_cast<int>(wait));
+            Engine engine({.fixedFrameTime = 0.02f});
+            auto& s = CreateObject("s").AddComponent<Starter>();
+            s.from = from;
+            s.wait = wait;
+            engine.RunFrames(4);
+            ASSERT_GT(s.startedIn, 0u);
+            EXPECT_EQ(s.resumedIn, s.startedIn + 1);
+        }
+    }
 }
 
 TEST(RoutineTest, StopsSilentlyWhenItsOwnerIsDestroyed) {

@@ -49,6 +49,49 @@ TEST(TemplateTest, CopyRemapsReferencesInsideTheTreeAndKeepsOutsideOnes) {
     EXPECT_EQ(a.inside.get(), &head);
 }
 
+// Copies its references the ways ordinary C++ does: element by element into a growing vector
+// (the vector's buffer moves while the copy runs), through a temporary, and by converting.
+class HandCopied : public ComponentOf<HandCopied> {
+  public:
+    std::vector<Ref<Transform>> chain;
+    Ref<SceneObject> viaTemporary;
+    Ref<Component> converted;
+    Ref<Linker> linker;
+
+    HandCopied() = default;
+    HandCopied(const HandCopied& other) : ComponentOf<HandCopied>(other) {
+        for (const Ref<Transform>& link : other.chain) chain.push_back(link);
+        Ref<SceneObject> temporary = other.viaTemporary;
+        viaTemporary = temporary;
+        converted = other.linker;
+        linker = other.linker;
+    }
+};
+
+TEST(TemplateTest, ReferencesCopiedByHandWrittenCopyConstructorsPointIntoTheCopy) {
+    Engine engine;
+    SceneObject& t = engine.CreateTemplate("rope");
+    std::vector<SceneObject*> parts;
+    SceneObject* parent = &t;
+    for (int i = 0; i < 9; ++i) parts.push_back(parent = &CreateObject("part", parent));
+    auto& linker = parts.back()->AddComponent<Linker>();
+    auto& source = t.AddComponent<HandCopied>();
+    for (SceneObject* p : parts) source.chain.push_back(p->transform());
+    source.viaTemporary = *parts[3];
+    source.linker = linker;
+
+    SceneObject& copy = Instantiate(t);
+    const HandCopied& c = *copy.GetComponent<HandCopied>();
+    std::vector<SceneObject*> copied;
+    for (SceneObject* p = &copy; p->childCount() > 0;) copied.push_back(p = &p->child(0));
+    ASSERT_EQ(c.chain.size(), copied.size());
+    for (size_t i = 0; i < copied.size(); ++i)
+        EXPECT_EQ(c.chain[i].get(), &copied[i]->transform()) << "link " << i;
+    EXPECT_EQ(c.viaTemporary.get(), copied[3]);
+    EXPECT_EQ(c.linker.get(), copied.back()->GetComponent<Linker>());
+    EXPECT_EQ(c.converted.get(), copied.back()->GetComponent<Linker>());
+}
+
 TEST(TemplateTest, CopiesOfACopyStayIndependent) {
     Engine engine;
     SceneObject& t = engine.CreateTemplate("t");
@@ -111,6 +154,43 @@ TEST(TransformTest, WorldPoseFollowsTheParentChain) {
     EXPECT_NEAR(glm::distance(child.transform().position(), Vec3(1, 0, 4)), 0, 1e-5);
     EXPECT_NEAR(glm::distance(parent.transform().InverseTransformPoint({3, 0, 0}), Vec3(0, 0, 1)),
                 0, 1e-5);
+}
+
+TEST(TransformTest, WorldSettersUnderATurnedParentReadBackWhatWasSet) {
+    // The parent turns about one axis, the child is set turned about another: rotations that do
+    // not commute, so the order of the parent's inverse matters.
+    struct Case {
+        Vec3 grandparentTurn;  // degrees, Euler
+        Vec3 parentTurn;
+        float parentScale;
+        Vec3 rotation;  // world rotation set on the child, degrees
+        Vec3 position;  // world position set on the child
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {90, 0, 0}, 1, {0, 90, 0}, {1, 2, 3}},
+        {{0, 0, 0}, {0, 0, 45}, 2, {30, 0, 0}, {-4, 0, 1}},
+        {{0, 90, 0}, {0, 0, 60}, 1, {0, 0, 0}, {0, 5, 0}},
+        {{90, 0, 0}, {0, 90, 0}, 0.5f, {0, 0, 60}, {2, -1, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "parent turned " << c.parentTurn.x << ", "
+                                        << c.parentTurn.y << ", " << c.parentTurn.z);
+        Engine engine;
+        SceneObject& grandparent = CreateObject("grandparent");
+        grandparent.transform().SetPosition({3, 0, -2});
+        grandparent.transform().SetRotation(EulerDegrees(c.grandparentTurn));
+        SceneObject& parent = CreateObject("parent", &grandparent);
+        parent.transform().SetLocalPosition({0, 1, 2});
+        parent.transform().SetLocalRotation(EulerDegrees(c.parentTurn));
+        parent.transform().SetLocalScale(Vec3(c.parentScale));
+        Transform& child = CreateObject("child", &parent).transform();
+        const Quat wanted = EulerDegrees(c.rotation);
+        child.SetRotation(wanted);
+        child.SetPosition(c.position);
+        EXPECT_GT(std::abs(glm::dot(child.rotation(), wanted)), 1 - 1e-6f);
+        EXPECT_NEAR(glm::distance(child.position(), c.position), 0, 1e-5);
+        EXPECT_NEAR(glm::distance(child.forward(), wanted * kForward), 0, 1e-5);
+    }
 }
 
 TEST(TransformTest, ReparentKeepsWorldPoseOrLocalPoseAsAsked) {

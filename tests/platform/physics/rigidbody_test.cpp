@@ -50,24 +50,53 @@ TEST_F(Bodies, MoveRequestsApplyAtTheNextStep) {
     }
 }
 
-TEST_F(Bodies, ForceModesChangeVelocityByTheirOwnRules) {
+TEST_F(Bodies, ForcesAndTorquesActForOneStepByTheirModesRules) {
+    // 10 units along x on a 2 kg, 1 m cube (inertia 1/3 kg m^2) over one 0.02 s step.
     struct Case {
+        bool torque;
         ForceMode mode;
-        float expectedDeltaV;  // m/s for 10 units on a 2 kg body over one 0.02 s step
+        float expected;  // m/s, or rad/s about x
     };
-    const Case cases[] = {{ForceMode::Force, 10.0f / 2 * 0.02f},
-                          {ForceMode::Acceleration, 10.0f * 0.02f},
-                          {ForceMode::Impulse, 10.0f / 2},
-                          {ForceMode::VelocityChange, 10.0f}};
+    const Case cases[] = {
+        {false, ForceMode::Force, 10.0f / 2 * 0.02f},
+        {false, ForceMode::Acceleration, 10.0f * 0.02f},
+        {false, ForceMode::Impulse, 10.0f / 2},
+        {false, ForceMode::VelocityChange, 10.0f},
+        {true, ForceMode::Force, 10.0f * 3 * 0.02f},
+        {true, ForceMode::Acceleration, 10.0f * 0.02f},
+        {true, ForceMode::Impulse, 10.0f * 3},
+        {true, ForceMode::VelocityChange, 10.0f},
+    };
     float z = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.torque ? "torque" : "force") << " mode " << static_cast<int>(c.mode));
+        auto push = [&](Rigidbody& b) {
+            if (c.torque)
+                b.AddTorque({10, 0, 0}, c.mode);
+            else
+                b.AddForce({10, 0, 0}, c.mode);
+        };
+        auto along = [&](Rigidbody& b) {
+            return c.torque ? b.angularVelocity().x : b.velocity().x;
+        };
         Rigidbody& body = Floating({0, 0, z += 5}, 2);
+        Rigidbody& switched = Floating({5, 0, z}, 2);
+        for (Rigidbody* b : {&body, &switched}) b->SetAngularDrag(0);
         Frames(1);
-        body.AddForce({10, 0, 0}, c.mode);
+        push(body);
+        push(switched);
+        switched.SetKinematic(true);  // a push still pending when a body turns kinematic is gone
         Frames(1);
-        EXPECT_NEAR(body.velocity().x, c.expectedDeltaV, 1e-4f) << static_cast<int>(c.mode);
+        EXPECT_NEAR(along(body), c.expected, 1e-4f);
+        switched.SetKinematic(false);
         Frames(1);  // applied once only
-        EXPECT_NEAR(body.velocity().x, c.expectedDeltaV, 1e-4f) << static_cast<int>(c.mode);
+        EXPECT_NEAR(along(body), c.expected, 1e-4f);
+        EXPECT_EQ(along(switched), 0.0f);
+        body.AddForce({0, 1, 0}, ForceMode::VelocityChange);  // a later push applies itself only
+        Frames(1);
+        EXPECT_NEAR(along(body), c.expected, 1e-4f);
+        EXPECT_NEAR(body.velocity().y, 1.0f, 1e-5f);
     }
 }
 
@@ -148,6 +177,82 @@ TEST_F(Bodies, FrozenAxesNeitherMoveNorTurn) {
             EXPECT_GT(std::abs(glm::dot(body.rotation(), Quat(1, 0, 0, 0))), 0.99999f);
         }
     }
+}
+
+TEST_F(Bodies, FrozenAxesHoldWhateverWayTheVelocityArrives) {
+    // The freeze of the main body that getting up re-creates.
+    constexpr RigidbodyConstraints kFreeze =
+        RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX;
+    const Vec3 velocity{1, 2, 3};  // m/s
+    const Vec3 spin{4, 2, 0};      // rad/s
+    struct Case {
+        const char* name;
+        bool setBeforeEntering;  // else once the body is in the world
+        bool freezeFirst;        // else after the velocity was set and a step ran
+    };
+    const Case cases[] = {
+        {"set in the world", false, true},
+        {"set, then frozen", false, false},
+        {"set before entering", true, true},
+        {"set before entering, then frozen", true, false},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& holder = CreateObject("Holder");
+        holder.SetActive(!c.setBeforeEntering);
+        SceneObject& o = Box("Frozen", {x += 5, 0, 0});
+        o.transform().SetParent(&holder.transform());
+        Rigidbody& body = Body(o);
+        if (c.freezeFirst) body.SetConstraints(kFreeze);
+        Frames(1);
+        body.SetVelocity(velocity);
+        body.SetAngularVelocity(spin);
+        holder.SetActive(true);
+        Frames(1);
+        if (!c.freezeFirst) body.SetConstraints(kFreeze);
+        const Vec3 start = body.position();
+        const Quat startRotation = body.rotation();
+        float frozenSpeed = 0;  // largest m/s along z, or rad/s about x, seen after a step
+        for (int i = 0; i < 25; ++i) {
+            Frames(1);
+            frozenSpeed = std::max(
+                {frozenSpeed, std::abs(body.velocity().z), std::abs(body.angularVelocity().x)});
+        }
+        EXPECT_EQ(frozenSpeed, 0.0f);
+        EXPECT_NEAR(body.position().z, start.z, 1e-5f);
+        EXPECT_NEAR(body.position().x - start.x, velocity.x * 0.5f, 1e-3f) << "free axes move";
+        // Turning about y only leaves the up axis where it was; any turn about x tips it.
+        const Quat turned = body.rotation() * glm::inverse(startRotation);
+        EXPECT_NEAR(glm::length(turned * kUp - kUp), 0.0f, 1e-4f);
+        EXPECT_GT(glm::angle(turned), 0.5f) << "the free axis turns";
+        engine.DestroyImmediate(holder);
+    }
+}
+
+TEST_F(Bodies, FrozenRotationHoldsAgainstTorquesOnALopsidedTurnedBody) {
+    // Torques pass through the inertia tensor, and a lopsided spinning body feels a gyroscopic
+    // torque: neither may turn it about a frozen axis in any step.
+    SceneObject& o = Box("Lopsided", {0, 0, 0}, {0.5f, 1, 2});
+    o.transform().SetRotation(EulerDegrees({0, 30, 40}));
+    Rigidbody& body = Body(o);
+    body.SetConstraints(RigidbodyConstraints::FreezeRotationX);
+    Frames(1);
+    Quat last = body.rotation();
+    float frozenTurn = 0;  // largest turn about x in one step, radians
+    float freeTurn = 0;
+    for (int i = 0; i < 40; ++i) {
+        body.AddTorque({0, 3, 2});
+        Frames(1);
+        const Quat step = body.rotation() * glm::inverse(last);
+        const Vec3 turn = glm::axis(step) * glm::angle(step);
+        frozenTurn = std::max(frozenTurn, std::abs(turn.x));
+        freeTurn = std::max(freeTurn, glm::length(turn));
+        last = body.rotation();
+    }
+    EXPECT_LT(frozenTurn, 1e-5f);
+    EXPECT_EQ(body.angularVelocity().x, 0.0f);
+    EXPECT_GT(freeTurn, 0.05f) << "the torque turns it about the free axes";
 }
 
 TEST_F(Bodies, SettingsMadeBeforeEnteringTheWorldApplyWhenItDoes) {

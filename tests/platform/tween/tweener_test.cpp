@@ -75,17 +75,34 @@ TEST_F(TweenTest, TweenStartedInsideACallbackStartsOnTheNextUpdate) {
     EXPECT_EQ(order, (std::vector<int>{1, 3}));  // a delayed call's function is its completion
 }
 
-TEST_F(TweenTest, TweenOfADestroyedOwnerStopsSilently) {
+TEST_F(TweenTest, TweenOfADestroyedOwnerStopsSilentlyRunningOrPaused) {
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        SceneObject& o = CreateObject("o");
+        int steps = 0, completions = 0;
+        TweenHandle h = Tweener::Value(&o, 0.0f, 1.0f, 1.0f, [&](float) {
+                            ++steps;
+                        }).SetOnComplete([&] { ++completions; });
+        engine.Frame();
+        if (paused) h.Pause();
+        Destroy(o);  // deferred: the object, and its tween, work to the end of this frame
+        engine.RunFrames(20);
+        EXPECT_EQ(steps, paused ? 1 : 2);
+        EXPECT_EQ(completions, 0);
+        EXPECT_FALSE(h.isRunning());
+        EXPECT_EQ(tweens.count(), 0u);
+    }
+}
+
+TEST_F(TweenTest, CancelByOwnerDropsATweenStartedInTheSameUpdate) {
     SceneObject& o = CreateObject("o");
-    int steps = 0, completions = 0;
-    Tweener::Value(&o, 0.0f, 1.0f, 1.0f, [&](float) { ++steps; }).SetOnComplete([&] {
-        ++completions;
+    int steps = 0;
+    Tweener::DelayedCall(nullptr, 0, [&] {
+        Tweener::Value(&o, 0.0f, 1.0f, 0.5f, [&](float) { ++steps; });
+        Tweener::Cancel(o);
     });
-    engine.Frame();
-    Destroy(o);  // deferred: the object, and its tween, work to the end of this frame
-    engine.RunFrames(20);
-    EXPECT_EQ(steps, 2);
-    EXPECT_EQ(completions, 0);
+    engine.RunFrames(3);
+    EXPECT_EQ(steps, 0);
     EXPECT_EQ(tweens.count(), 0u);
 }
 
@@ -117,16 +134,36 @@ TEST_F(TweenTest, PauseResumeAndCancelByHandleOrId) {
 }
 
 TEST_F(TweenTest, EndlessPingPongGoesBackAndForthAndNeverCompletes) {
-    SceneObject& o = CreateObject("o");
-    bool completed = false;
-    Tweener::Scale(o, Vec3(2), 0.2f).SetLoopPingPong().SetOnComplete([&] { completed = true; });
-    engine.RunFrames(2);  // 0.2 s: at the far end, now turning back
-    EXPECT_NEAR(o.transform().localScale().x, 2.0f, 1e-5);
-    engine.Frame();
-    EXPECT_NEAR(o.transform().localScale().x, 1.5f, 1e-5);
-    engine.RunFrames(40);
-    EXPECT_FALSE(completed);
-    EXPECT_EQ(tweens.count(), 1u);
+    // A 0 -> 1 tween; updates may span several legs: forth, back, forth, ...
+    struct Case {
+        float seconds;               // length of one leg
+        std::vector<float> updates;  // seconds of each update
+        float expected;
+    };
+    const Case cases[] = {
+        {0.25f, {0.125f}, 0.5f},       {0.25f, {0.25f}, 1.0f},  // exactly at the far end
+        {0.25f, {0.375f}, 0.5f},                                // on the way back
+        {0.25f, {0.5f}, 0.0f},                                  // exactly back at the start
+        {0.25f, {0.6875f}, 0.75f},                              // third leg, forth again
+        {0.25f, {0.9375f}, 0.25f},                              // fourth leg, back
+        {0.25f, {0.125f, 0.5f}, 0.5f},                          // 0.625 s in two updates
+        {0.1f, {0.27f}, 0.7f},         {0.25f, {0.125f, 0.125f, 0.125f}, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s legs, " << c.updates.size()
+                                        << " updates, last " << c.updates.back());
+        float value = -1;
+        bool completed = false;
+        Tweener::Value(nullptr, 0.0f, 1.0f, c.seconds, [&](float v) { value = v; })
+            .SetLoopPingPong()
+            .SetOnComplete([&] { completed = true; });
+        for (float u : c.updates) tweens.UpdateTweens(u, u);
+        EXPECT_NEAR(value, c.expected, 1e-5f);
+        for (int i = 0; i < 40; ++i) tweens.UpdateTweens(0.1f, 0.1f);
+        EXPECT_FALSE(completed);
+        EXPECT_EQ(tweens.count(), 1u);
+        Tweener::CancelAll();
+    }
 }
 
 TEST_F(TweenTest, PropertyTweensDriveTheirTargets) {
@@ -158,12 +195,6 @@ TEST(EaseTest, CurvesStartAtZeroEndAtOneAndBackCurvesOvershoot) {
     EXPECT_NEAR(Ease(TweenEase::InOutSine, 0.5f), 0.5f, 1e-6);
     EXPECT_NEAR(Ease(TweenEase::InOutSine, 0.25f), 0.1464466f, 1e-6);
 }
-
-}  // namespace
-}  // namespace skewer
-
-namespace skewer {
-namespace {
 
 TEST_F(TweenTest, VectorAndRotationValueTweensInterpolateAndEndExactly) {
     Vec3 v(0);
