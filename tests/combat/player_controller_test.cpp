@@ -195,7 +195,9 @@ TEST_P(ThrowTest, LandsOnTheMarkerForTheBodiesAndWinsTheLevel) {
     EXPECT_LT(glm::distance(carrier.transform().position(), end), 1e-4f);
     const auto effects = Copies("FinalParticles");
     ASSERT_EQ(effects.size(), row ? 1u : 0u);
-    if (row) EXPECT_LT(glm::distance(effects[0]->transform().position(), end), 1e-4f);
+    if (row) {
+        EXPECT_LT(glm::distance(effects[0]->transform().position(), end), 1e-4f);
+    }
     engine.RunFrames(20);
     EXPECT_EQ(results.size(), 1u);
 }
@@ -237,7 +239,9 @@ TEST_F(PlayerControllerTest, TheLevelEndsOnceWhenABigNpcMeetsTheSpearAroundTheTh
         EXPECT_EQ(static_cast<bool>(PlayerController::Instance), c.win);
         EXPECT_EQ(rig.spear->isBroken(), !c.win);
         EXPECT_EQ(Copies("FinalParticles").size(), c.win ? 1u : 0u);
-        if (c.when == When::Raising) EXPECT_TRUE(Copies("newParent").empty()) << "no throw";
+        if (c.when == When::Raising) {
+            EXPECT_TRUE(Copies("newParent").empty()) << "no throw";
+        }
         engine.DestroyScene(/*keepPersistent=*/true);
     }
 }
