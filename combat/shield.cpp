@@ -1,0 +1,132 @@
+#include "combat/shield.h"
+
+#include <memory>
+
+#include "combat/collision_broadcaster.h"
+#include "combat/npc.h"
+#include "combat/player_controller.h"
+#include "combat/ragdoll_activator.h"
+#include "combat/slow_motion.h"
+#include "level_flow/game_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/layers.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+
+namespace skewer {
+namespace {
+
+/// What the callbacks one strike leaves behind share.
+struct StrikeRecord {
+    Ref<Npc> npc;
+    Ref<RagdollActivator> ragdoll;
+    Ref<CollisionBroadcaster> broadcaster;  // on the ragdoll's root bone
+    int platformLayer = -1;                 // -1: no such layer, nothing ever matches
+    float detectionRadius = 0;              // the struck NPC's, handed to its replacements
+
+    /// Waits for the root bone to touch the platform, then replaces the body by a group.
+    void OnRootBoneContact(const Collision& contact);
+};
+
+void StrikeRecord::OnRootBoneContact(const Collision& contact) {
+    if (!contact.object || contact.object->layer() != platformLayer) return;
+    GameManager* game = GameManager::Instance.get();
+    if (game) game->PlayBodyFallClip();
+    // Once only: no further calls, and the broadcaster goes at the end of the frame.
+    if (CollisionBroadcaster* b = broadcaster.get()) {
+        b->CollisionEnterEvent.Clear();
+        Destroy(*b);
+    }
+
+    RagdollActivator* r = ragdoll.get();
+    Transform* rootBone = r ? r->ragdollRootTransform.get() : nullptr;
+    if (!rootBone) return;
+    Ref<SceneObject> body = npc ? &npc->object() : nullptr;
+    Tweener::Scale(rootBone->object(), Vec3(0), Shield::kShrinkSeconds).SetOnComplete([body] {
+        if (SceneObject* o = body.get()) o->SetActive(false);
+    });
+
+    const Vec3 p = rootBone->position();
+    const PlayerController* player = PlayerController::Instance.get();
+    if (!player || !player->modelTransform) return;  // the player is down: no group
+    const Vec3 q = player->modelTransform->position();
+    if (!game || !game->enemiesGroup) return;
+
+    // On the ground below the body, facing the player.
+    const Vec3 at{p.x, 0, p.z};
+    SceneObject& group =
+        Instantiate(*game->enemiesGroup, at, LookRotation({q.x - p.x, q.y, q.z - p.z}, kUp));
+    for (size_t i = 0; i < group.childCount(); ++i) {
+        SceneObject& member = group.child(i);
+        member.SetActive(false);
+        if (Npc* n = member.GetComponent<Npc>()) n->detectionRadius = detectionRadius;
+        Ref<SceneObject> wake = member;
+        Tweener::DelayedCall(&member, static_cast<float>(i) * Shield::kSpawnInterval, [wake] {
+            if (SceneObject* m = wake.get()) m->SetActive(true);
+        });
+    }
+}
+
+}  // namespace
+
+TweenHandle Shield::SlowMo() {
+    return SlowMotion::Ramp(object(), SlowMotion::kSlowTimeScale);
+}
+
+TweenHandle Shield::NormalMo() {
+    return SlowMotion::Ramp(object(), SlowMotion::kNormalTimeScale);
+}
+
+void Shield::OnTriggerEnter(Collider& other) {
+    // Reports reach disabled components too; a disabled shield strikes nothing.
+    if (!enabled()) return;
+    Npc* npc = other.object().GetComponentInParent<Npc>();
+    if (!npc || !npc->bigNpc) return;
+    const RagdollActivator* r = npc->ragdollActivator.get();
+    if (!r || r->isRagdoll) return;
+    Strike(*npc);
+}
+
+void Shield::Strike(Npc& npc) {
+    RagdollActivator& r = *npc.ragdollActivator;
+    r.EnableRagdoll();
+    npc.DeadFace();
+    GameManager* game = GameManager::Instance.get();
+    if (game) game->PlayShieldImpactClip();
+
+    // The blast centre lies behind the NPC at the player's distance along the player's facing,
+    // so the body flies off the way the player faces.
+    if (const PlayerController* player = PlayerController::Instance.get();
+        player && player->modelTransform) {
+        const Vec3 p = npc.transform().position();
+        const float d = glm::distance(p, player->modelTransform->position());
+        r.AddExplosionForce(p - d * player->transform().forward(), kBlastForce, kBlastRadius);
+    }
+
+    npc.SetEnabled(false);
+    if (game) game->Vibrate();
+    if (ParticleSystem* fx = impactParticles.get()) fx->Play();
+
+    Ref<Shield> self = this;
+    SlowMo().SetOnComplete([self] {
+        Shield* s = self.get();
+        if (!s) return;
+        Tweener::DelayedCall(&s->object(), kSlowMoHoldSeconds, [self] {
+            if (Shield* again = self.get()) again->NormalMo();
+        }).SetIgnoreTimeScale(true);
+    });
+
+    Transform* rootBone = r.ragdollRootTransform.get();
+    if (!rootBone) return;
+    auto& broadcaster = rootBone->object().AddComponent<CollisionBroadcaster>();
+    auto rec = std::make_shared<StrikeRecord>();
+    rec->npc = npc;
+    rec->ragdoll = r;
+    rec->broadcaster = broadcaster;
+    rec->platformLayer = Layers::NameToLayer(kPlatformLayer);
+    rec->detectionRadius = npc.detectionRadius;
+    broadcaster.CollisionEnterEvent.Add(
+        [rec](const Collision& contact) { rec->OnRootBoneContact(contact); });
+}
+
+}  // namespace skewer

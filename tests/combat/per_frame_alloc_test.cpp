@@ -1,0 +1,38 @@
+// The every-frame work of the combat components allocates nothing: NPCs chasing and standing
+// idle, and the player steering with the finger held. This program links the allocation
+// counter, which replaces operator new, so it stays apart from the other combat tests.
+#include <gtest/gtest.h>
+
+#include "bench/alloc_counter.h"
+#include "tests/combat/combat_test_support.h"
+
+namespace skewer::test {
+namespace {
+
+TEST_F(CombatTest, ChaseAndSteeringAllocateNothingPerFrame) {
+    PlayerRig rig = MakePlayer({{0, 0, 0}, {0, 0, 10}}, 0);
+    Npc& chasing = MakeNpc({0, 0, 6.5f}, false);  // still short of the spear when measured
+    Npc& idle = MakeNpc({0, 0, 30}, true);
+    pointer->Press({100, 100});
+    for (int i = 0; i < 25; ++i) {  // past every stance tween, with the finger moving
+        pointer->MoveTo({100.0f + 10.0f * static_cast<float>(i), 100});
+        engine.Frame();
+    }
+    ASSERT_NE(rig.drag->mouseDeltaPos.x, 0);
+    ASSERT_EQ(chasing.anim->GetFloat(Npc::kSpeedParameter), 1);
+    ASSERT_FALSE(chasing.IsCaptured());
+
+    const float x = rig.model->localPosition().x;
+    const uint64_t before = bench::AllocCount();
+    for (int i = 0; i < 60; ++i) {
+        chasing.OnUpdate();
+        idle.OnUpdate();
+        rig.player->OnUpdate();
+    }
+    EXPECT_EQ(bench::AllocCount() - before, 0u);
+    EXPECT_GT(rig.model->localPosition().x, x) << "the player did steer";
+    EXPECT_EQ(idle.anim->GetFloat(Npc::kSpeedParameter), 0);
+}
+
+}  // namespace
+}  // namespace skewer::test
