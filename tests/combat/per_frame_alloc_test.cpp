@@ -1,6 +1,5 @@
 // The every-frame work of the combat components allocates nothing: NPCs chasing and standing
-// idle, and the player steering with the finger held. This program links the allocation
-// counter, which replaces operator new, so it stays apart from the other combat tests.
+// idle, and the player steering with the finger held.
 #include <gtest/gtest.h>
 
 #include "bench/alloc_counter.h"
