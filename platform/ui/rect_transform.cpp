@@ -61,11 +61,16 @@ Vec3 RectTransform::position() {
 }
 
 void RectTransform::SetPosition(Vec3 world) {
+    anchoredPosition = AnchoredPositionFor(world);
+    const SceneObject* up = object().parent();
+    transform().SetLocalPosition(up ? up->transform().InverseTransformPoint(world) : world);
+}
+
+Vec2 RectTransform::AnchoredPositionFor(Vec3 world) {
     SyncTransforms();
     const SceneObject* up = object().parent();
     const Vec3 local = up ? up->transform().InverseTransformPoint(world) : world;
-    anchoredPosition += Vec2(local) - LayoutLocalPosition();
-    transform().SetLocalPosition(local);
+    return anchoredPosition + Vec2(local) - LayoutLocalPosition();
 }
 
 void RectTransform::SetParent(RectTransform* newParent, bool worldPositionStays) {

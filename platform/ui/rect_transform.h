@@ -64,6 +64,9 @@ class RectTransform : public ComponentOf<RectTransform> {
     /// Moves the element so that its pivot lands on `world`, by changing the anchored position
     /// (the z of `world` goes into the Transform's local z).
     void SetPosition(Vec3 world);
+    /// Returns the anchored position that would put the pivot on `world` (its x and y), for
+    /// anchored-position tweens towards a place on screen.
+    [[nodiscard]] Vec2 AnchoredPositionFor(Vec3 world);
     /// Moves the element under `newParent` (nullptr: no UI parent). With `worldPositionStays`
     /// it keeps its place and size on screen: the anchored position and the Transform's scale
     /// are recomputed for the new parent.
