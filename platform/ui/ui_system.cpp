@@ -37,9 +37,14 @@ const std::vector<Canvas*>& UiSystem::canvases() {
     ordered_.clear();
     for (ObjectId id : ids_)
         if (Object* o = ResolveObject(id)) ordered_.push_back(static_cast<Canvas*>(o));
-    std::stable_sort(ordered_.begin(), ordered_.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    // Insertion sort: stable, allocation-free, and there are only a few canvases.
+    for (size_t i = 1; i < ordered_.size(); ++i) {
+        Canvas* c = ordered_[i];
+        size_t j = i;
+        for (; j > 0 && ordered_[j - 1]->sortingOrder > c->sortingOrder; --j)
+            ordered_[j] = ordered_[j - 1];
+        ordered_[j] = c;
+    }
     return ordered_;
 }
 
