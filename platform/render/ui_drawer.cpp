@@ -107,22 +107,32 @@ void PaintText(const UiNode& node, const Text& label, ScreenDrawList& list) {
         const float fit = std::min(box.width / measured.x, box.height / measured.y);
         if (fit < 1) pixels *= std::max(fit, 0.0f);
     }
-    // Readable, but inside the window: the floor gives way to the window's width.
+    // Readable, but inside the window: the floor gives way to the window's size.
     const float window = static_cast<float>(Screen::width());
-    const float widthPerPixel = measured.x > 0 ? measured.x / (label.fontSize * sy) : 0;
+    const float windowHeight = static_cast<float>(Screen::height());
+    const float widthPerPixel = measured.x / (label.fontSize * sy);
+    const float heightPerPixel = measured.y / (label.fontSize * sy);
     pixels = std::max(pixels, kMinReadableTextPixels);
-    if (widthPerPixel > 0 && pixels * widthPerPixel > window) pixels = window / widthPerPixel;
+    if (widthPerPixel > 0) pixels = std::min(pixels, window / widthPerPixel);
+    if (heightPerPixel > 0) pixels = std::min(pixels, windowHeight / heightPerPixel);
 
-    // A label drawn wider than its box grows about its alignment side, then is kept inside
-    // the window.
-    const float width = pixels * widthPerPixel;
-    if (width > box.width) {
-        const float grow = width - box.width;
-        if (label.alignment == TextAlignment::Center) box.x -= grow * 0.5f;
-        if (label.alignment == TextAlignment::Right) box.x -= grow;
-        box.width = width;
-    }
-    box.x = std::clamp(box.x, 0.0f, std::max(0.0f, window - box.width));
+    // A label drawn larger than its box grows about its alignment side (horizontally) and its
+    // middle (vertically); the growth is then shifted back inside the window as far as it goes
+    // while still covering the box (a label sliding in from outside is left where it is).
+    auto grow = [](float& at, float& size, float needed, float share, float limit) {
+        if (needed <= size) return;
+        const float extra = needed - size;
+        const float original = at;
+        at -= extra * share;
+        size = needed;
+        at = std::clamp(std::clamp(at, 0.0f, std::max(0.0f, limit - size)), original - extra,
+                        original);
+    };
+    const float share = label.alignment == TextAlignment::Center  ? 0.5f
+                        : label.alignment == TextAlignment::Right ? 1.0f
+                                                                  : 0.0f;
+    grow(box.x, box.width, pixels * widthPerPixel, share, window);
+    grow(box.y, box.height, pixels * heightPerPixel, 0.5f, windowHeight);
 
     const TextAlign align = AlignOf(label.alignment);
     if (label.shadowColor.a > 0) {
