@@ -15,7 +15,8 @@
 // A canvas is a root object. Its RectTransform is driven: it fills the screen, its Transform
 // sits at the screen's centre with the scale factor as its scale, so world positions below it
 // are screen pixels. Live canvases register with the UI service (ui_system.h), which routes the
-// pointer to them; the renderer's UI drawer paints them in ascending `sortingOrder`.
+// pointer to them; the renderer's UI drawer paints them in ascending `sortingOrder`. The UI
+// service must exist before a canvas becomes live, or that canvas is neither routed nor drawn.
 //
 // Layout() walks the active elements in drawing order (parents before children, earlier
 // siblings first), brings their Transforms up to date and gives each its world quad.
@@ -61,9 +62,10 @@ class Canvas : public ComponentOf<Canvas> {
     /// Returns the canvas rectangle's size in canvas units (the screen ÷ scaleFactor()).
     [[nodiscard]] Vec2 size() const;
 
-    /// Lays out every active element below the canvas; see the header comment.
+    /// Lays out every active element below the canvas; see the header comment. The nodes point
+    /// at the elements as they are now: use them at once, before anything is destroyed.
     std::span<const UiNode> Layout();
-    /// Returns the nodes of the last Layout().
+    /// Returns the nodes of the last Layout() (same caveat).
     [[nodiscard]] std::span<const UiNode> nodes() const { return nodes_; }
 
     /// Puts the canvas's own RectTransform and Transform where they belong for the screen now.
