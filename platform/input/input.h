@@ -9,6 +9,10 @@
 //
 // Positions are in pixels with the origin at the bottom left, y up. Without an installed
 // Input service the pointer is never down.
+//
+// A press can be taken by the user interface (TakePress, called by the UI's pointer routing in
+// step 1, right after the pointer was read): from then until that finger is released the game
+// sees nothing of it: no down, held or up. A press nothing takes reaches the game unchanged.
 
 #include <memory>
 
@@ -44,7 +48,17 @@ class Input final : public FrameService {
     /// finger ends the frame down (see PointerState::downLast).
     [[nodiscard]] static bool GetPointerDownLast();
     [[nodiscard]] static Vec2 pointerPosition();
+    /// Returns the pointer as the game sees it (without the presses the UI took).
     [[nodiscard]] static PointerState state();
+    /// Returns the pointer as it was read, every press included (for the UI's routing).
+    [[nodiscard]] static PointerState rawState();
+
+    /// Takes this frame's press away from the game: down, held and up of that finger are hidden
+    /// until it is released (at once when it was released in this frame too). Without a press
+    /// this frame it does nothing.
+    void TakePress();
+    /// True while the finger that is down was taken by TakePress.
+    [[nodiscard]] bool pressTaken() const { return taken_; }
 
     /// Replaces the source (for example a bot taking over from the mouse).
     void SetSource(std::unique_ptr<PointerSource> source);
@@ -53,8 +67,15 @@ class Input final : public FrameService {
     void ReadInput() override;
 
   private:
+    void UpdateGameState();
+
     std::unique_ptr<PointerSource> source_;
-    PointerState state_;
+    PointerState raw_;              // as read
+    PointerState state_;            // as the game sees it
+    bool wasHeld_ = false;          // the finger was down at the end of the last frame
+    bool oldReleaseShown_ = false;  // this frame's release of that finger reaches the game
+    bool taken_ = false;            // the finger down now (or last) belongs to the UI
+    bool pressTakenNow_ = false;    // this frame's press was taken
     Input* previous_;
 };
 

@@ -44,10 +44,39 @@ void ScreenDrawList::AddQuad(Rect rect, Color color, Ref<Texture> texture, Rect 
     Push(texture, v);
 }
 
+void ScreenDrawList::AddQuad(const std::array<Vec2, 4>& corners, Color color, Ref<Texture> texture,
+                             Rect uv) {
+    Vec2 uvs[4] = {{uv.x, uv.y},
+                   {uv.x + uv.width, uv.y},
+                   {uv.x + uv.width, uv.y + uv.height},
+                   {uv.x, uv.y + uv.height}};
+    if (!texture) {
+        const Vec2 white = Font::Default().loaded() ? Font::Default().whiteUv() : Vec2(0);
+        for (Vec2& u : uvs) u = white;
+    }
+    const ScreenVertex v[4] = {{corners[0], uvs[0], color},
+                               {corners[1], uvs[1], color},
+                               {corners[2], uvs[2], color},
+                               {corners[3], uvs[3], color}};
+    Push(texture, v);
+}
+
 void ScreenDrawList::AddText(std::string_view text, Vec2 baselineLeft, float pixelHeight,
                              Color color) {
-    const Font& font = Font::Default();
+    AddText(text, baselineLeft, pixelHeight, color, Font::Default());
+}
+
+void ScreenDrawList::AddText(std::string_view text, Rect box, float pixelHeight, Color color,
+                             TextAlign align) {
+    AddText(text, box, pixelHeight, color, align, Font::Default());
+}
+
+void ScreenDrawList::AddText(std::string_view text, Vec2 baselineLeft, float pixelHeight,
+                             Color color, const Font& font) {
     if (!font.loaded()) return;
+    // The default font's atlas is the batch texture "none", shared with untextured quads.
+    const Ref<Texture> atlas =
+        &font == &Font::Default() ? Ref<Texture>() : Ref<Texture>(font.atlas());
     // Baselines on whole pixels keep the letters' horizontal strokes sharp.
     Vec2 pen{baselineLeft.x, std::round(baselineLeft.y)};
     int line = 0;
@@ -67,15 +96,14 @@ void ScreenDrawList::AddText(std::string_view text, Vec2 baselineLeft, float pix
                                        {{x1, y0}, {u1, v0}, color},
                                        {{x1, y1}, {u1, v1}, color},
                                        {{x0, y1}, {u0, v1}, color}};
-            Push({}, v);
+            Push(atlas, v);
         }
         pen.x += g.advance;
     }
 }
 
 void ScreenDrawList::AddText(std::string_view text, Rect box, float pixelHeight, Color color,
-                             TextAlign align) {
-    const Font& font = Font::Default();
+                             TextAlign align, const Font& font) {
     if (!font.loaded()) return;
     // Each line is aligned on its own; the block of lines is centred vertically.
     const Vec2 size = font.Measure(text, pixelHeight);
@@ -89,7 +117,7 @@ void ScreenDrawList::AddText(std::string_view text, Rect box, float pixelHeight,
         float x = box.x;
         if (align == TextAlign::Center) x += (box.width - width) * 0.5f;
         if (align == TextAlign::Right) x += box.width - width;
-        AddText(line, Vec2(x, baseline), pixelHeight, color);
+        AddText(line, Vec2(x, baseline), pixelHeight, color, font);
         baseline -= font.LineHeight(pixelHeight);
         start = end + 1;
     }

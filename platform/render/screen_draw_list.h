@@ -12,6 +12,7 @@
 // Consecutive items that use the same texture share one draw call (text and untextured quads
 // share the font atlas, so labels on plain panels batch together).
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -48,12 +49,21 @@ class ScreenDrawList {
     /// rectangle's centre.
     void AddQuad(Rect rect, Color color, Ref<Texture> texture = {}, Rect uv = {0, 0, 1, 1},
                  float rotationDegrees = 0);
+    /// Adds a quad with these corners (pixels: lower left, lower right, upper right, upper
+    /// left of the picture), coloured and, when given, textured with the `uv` part of `texture`.
+    void AddQuad(const std::array<Vec2, 4>& corners, Color color, Ref<Texture> texture = {},
+                 Rect uv = {0, 0, 1, 1});
     /// Adds one line (or several, split at '\n') of text whose first baseline starts at
     /// `baselineLeft`, letters `pixelHeight` tall from descent to ascent; baselines are rounded
     /// to whole pixels.
     void AddText(std::string_view text, Vec2 baselineLeft, float pixelHeight, Color color);
     /// Adds text centred vertically in `box` and aligned horizontally within it.
     void AddText(std::string_view text, Rect box, float pixelHeight, Color color, TextAlign align);
+    /// The same two, in another loaded font than the default one.
+    void AddText(std::string_view text, Vec2 baselineLeft, float pixelHeight, Color color,
+                 const Font& font);
+    void AddText(std::string_view text, Rect box, float pixelHeight, Color color, TextAlign align,
+                 const Font& font);
     /// Returns the width and height in pixels the text would take (the widest line; the
     /// lines' total height).
     [[nodiscard]] Vec2 MeasureText(std::string_view text, float pixelHeight);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <stb_image_resize.h>
 
 #include "platform/core/log.h"
 
@@ -29,16 +30,9 @@ std::vector<Tap> Taps(int from, int to) {
     return taps;
 }
 
-}  // namespace
-
-std::vector<Color32> ResampleBilinear(std::span<const Color32> pixels, int sourceWidth,
-                                      int sourceHeight, int width, int height) {
-    width = std::max(1, width);
-    height = std::max(1, height);
-    std::vector<Color32> out(static_cast<size_t>(width) * static_cast<size_t>(height));
-    if (sourceWidth < 1 || sourceHeight < 1 ||
-        pixels.size() < static_cast<size_t>(sourceWidth) * static_cast<size_t>(sourceHeight))
-        return out;
+// The classic four-tap bilinear resample into `out` (width × height).
+void FourTap(std::span<const Color32> pixels, int sourceWidth, int sourceHeight, int width,
+             int height, std::vector<Color32>& out) {
     const std::vector<Tap> xs = Taps(sourceWidth, width);
     const std::vector<Tap> ys = Taps(sourceHeight, height);
     auto at = [&](int x, int y) -> const Color32& {
@@ -65,6 +59,32 @@ std::vector<Color32> ResampleBilinear(std::span<const Color32> pixels, int sourc
                 mix(p00.a, p10.a, p01.a, p11.a, tx.t, ty.t)};
         }
     }
+}
+
+}  // namespace
+
+std::vector<Color32> ResampleBilinear(std::span<const Color32> pixels, int sourceWidth,
+                                      int sourceHeight, int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    std::vector<Color32> out(static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (sourceWidth < 1 || sourceHeight < 1 ||
+        pixels.size() < static_cast<size_t>(sourceWidth) * static_cast<size_t>(sourceHeight))
+        return out;
+    if (width < sourceWidth || height < sourceHeight) {
+        // Shrinking: stb's tent widens with the scale and weighs every pixel under it, which is
+        // no longer the four-tap result and about 2.7 times slower (bench/texture_bench.cpp).
+        FourTap(pixels, sourceWidth, sourceHeight, width, height, out);
+        return out;
+    }
+    // Enlarging: stb's tent filter is exactly bilinear here, and faster. Channels are
+    // independent (alpha is not a weight) and values linear (no sRGB decoding), as for masks.
+    static_assert(sizeof(Color32) == 4);
+    stbir_resize_uint8_generic(reinterpret_cast<const unsigned char*>(pixels.data()), sourceWidth,
+                               sourceHeight, sourceWidth * 4,
+                               reinterpret_cast<unsigned char*>(out.data()), width, height,
+                               width * 4, 4, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP,
+                               STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR, nullptr);
     return out;
 }
 

@@ -4,7 +4,10 @@
 // Use: ResizeBilinear(mask, 512, 512);   // mask is now 512 × 512
 //
 // Each output pixel samples the source at the same relative position of pixel centres,
-// (x + 0.5) × sourceWidth / width − 0.5, blending the four nearest source pixels; edges clamp.
+// (x + 0.5) × sourceWidth / width − 0.5, blending the four nearest source pixels; edges clamp
+// and channels are resampled independently. Enlarging is done by stb_image_resize (its tent
+// filter is exactly this there, and faster); shrinking by a four-tap loop of our own, since stb
+// then widens its filter, which gives other values and is slower (bench/texture_bench.cpp).
 
 #include <span>
 #include <vector>

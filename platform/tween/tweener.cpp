@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/scene_object.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
 namespace skewer {
@@ -194,6 +195,11 @@ TweenHandle Tweener::MoveAnchoredAxis(RectTransform& rect, int axis, float to, f
                  static_cast<uint8_t>(a));
 }
 
+TweenHandle Tweener::Fade(Graphic& graphic, float to, float seconds) {
+    return Start(Kind::Alpha, &graphic.object(), graphic.id(), Vec4(graphic.color.a, 0, 0, 0),
+                 Vec4(to, 0, 0, 0), seconds, {});
+}
+
 TweenHandle Tweener::DelayedCall(SceneObject* owner, float seconds, std::function<void()> fn) {
     Core c{};
     c.kind = Kind::Delay;
@@ -272,6 +278,9 @@ void Tweener::Apply(Core& c, Callbacks& cb, float eased) {
         case Kind::AnchoredAxis:
             if (auto* r = Resolve<RectTransform>(c.target))
                 r->anchoredPosition[c.axis] = Lerp(c.from, c.to, eased).x;
+            break;
+        case Kind::Alpha:
+            if (auto* g = Resolve<Graphic>(c.target)) g->SetAlpha(Lerp(c.from, c.to, eased).x);
             break;
         case Kind::Delay:
             break;

@@ -1,7 +1,8 @@
 #pragma once
 // Tweener: the tween service. Value tweens (float, 3-vector, quaternion) call a step callback
 // with the eased value each update; property tweens drive an object's world or local position,
-// local scale, or a rect transform's anchored position; delayed calls run a function once.
+// local scale, a rect transform's anchored position or a UI graphic's alpha; delayed calls run a
+// function once.
 //
 // Use:
 //   Tweener::Value(&owner, 0.0f, 1.0f, 0.3f, [](float t) { ... })
@@ -35,6 +36,7 @@ namespace skewer {
 
 class SceneObject;
 class RectTransform;
+class Graphic;
 
 /// Handle of one tween or delayed call; absent (tests false) for operations that acted at once.
 /// Setters return the handle so that calls chain; on an absent or ended tween they do nothing.
@@ -91,6 +93,8 @@ class Tweener final : public FrameService {
     static TweenHandle MoveAnchored(RectTransform& rect, Vec2 to, float seconds);
     /// One component of the anchored position (0: x, 1: y); the other is left alone.
     static TweenHandle MoveAnchoredAxis(RectTransform& rect, int axis, float to, float seconds);
+    /// Alpha of a UI graphic's colour (red, green and blue stay); owned by its object.
+    static TweenHandle Fade(Graphic& graphic, float to, float seconds);
 
     /// Calls `fn` once after `seconds`; owned by `owner` when given.
     static TweenHandle DelayedCall(SceneObject* owner, float seconds, std::function<void()> fn);
@@ -120,6 +124,7 @@ class Tweener final : public FrameService {
         LocalScale,
         Anchored,
         AnchoredAxis,
+        Alpha,
         Delay
     };
     // The hot part of a tween, walked every update.

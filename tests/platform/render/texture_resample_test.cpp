@@ -47,6 +47,7 @@ TEST(TextureResampleTest, KnownValues) {
          {0, 50, 100, 100, 85, 70, 200, 120, 40}},
         {"1 x 1 fills", Grey({77}), 1, 1, 2, 3, {77, 77, 77, 77, 77, 77}},
         {"2 tall to 1", Grey({10, 30}), 1, 2, 1, 1, {20}},
+        {"narrower but taller", Grey({0, 100, 200, 250}), 4, 1, 2, 2, {50, 225, 50, 225}},
     };
     for (const Case& c : cases) {
         const auto out =

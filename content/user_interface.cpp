@@ -1,0 +1,325 @@
+#include "content/user_interface.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "content/ui_pictures.h"
+#include "platform/core/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/resources.h"
+#include "platform/render/render_assets.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_image.h"
+#include "ui/button_animator.h"
+#include "ui/finger_visualiser.h"
+#include "ui/first_start_menu.h"
+#include "ui/fps_text.h"
+#include "ui/game_assets.h"
+#include "ui/settings_toggle.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_panel.h"
+#include "ui/ui_reveal_sequencer.h"
+
+namespace skewer::content {
+namespace {
+
+namespace pic = ui_pictures;
+using Reveal = UIRevealHandler::RevealType;
+
+// Colours of the interface: bold, and dark enough behind white letters.
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kShadow{0.05f, 0.03f, 0.15f, 0.45f};
+constexpr Color kGold{1.0f, 0.83f, 0.22f, 1};
+constexpr Color kGreen{0.16f, 0.76f, 0.36f, 1};
+constexpr Color kOrange{1.0f, 0.52f, 0.12f, 1};
+constexpr Color kPill{0.04f, 0.03f, 0.12f, 0.42f};
+constexpr Color kDim{0.02f, 0.02f, 0.08f, 0.55f};
+constexpr Color kWinCard{0.22f, 0.17f, 0.50f, 0.97f};
+constexpr Color kLoseCard{0.46f, 0.11f, 0.19f, 0.97f};
+
+constexpr float kFadeHitAlpha = 0.1f;  // the fade takes presses from this alpha up
+
+// Sizes of the painted pictures, pixels.
+constexpr int kRoundSize = 64, kRoundRadius = 26;
+constexpr int kIconSize = 96;
+
+// The pictures, each made once per RenderAssets and found again by name.
+Texture2D& Painted(RenderAssets& assets, const char* name,
+                   const std::function<std::unique_ptr<Texture2D>()>& make) {
+    if (auto* found = assets.Find<Texture2D>(name)) return *found;
+    Texture2D& made = assets.Add(make());
+    made.name = name;
+    return made;
+}
+
+Sprite Whole(Texture2D& tex) {
+    return {.texture = tex,
+            .textureSize = {static_cast<float>(tex.width()), static_cast<float>(tex.height())}};
+}
+
+class Builder {
+  public:
+    explicit Builder(RenderAssets& assets) {
+        Texture2D& round = Painted(assets, "ui.round",
+                                   [] { return pic::RoundedSquare(kRoundSize, kRoundRadius); });
+        round_ = Whole(round);
+        const float b = kRoundRadius + 2;
+        round_.border = {b, b, b, b};
+        disc_ = Whole(Painted(assets, "ui.disc", [] { return pic::Disc(128); }));
+        ring_ = Whole(Painted(assets, "ui.ring", [] { return pic::Ring(96, 7); }));
+        coin_ = Whole(Painted(assets, "ui.coin", [] { return pic::Coin(64); }));
+        hand_ = Whole(Painted(assets, "ui.hand", [] { return pic::Hand(96); }));
+        menuBack_ = Whole(Painted(assets, "ui.menuBack", [] {
+            return pic::VerticalGradient(128, {0.36f, 0.13f, 0.62f, 0.95f},
+                                         {0.07f, 0.52f, 0.92f, 0.95f});
+        }));
+    }
+
+    SceneObject& Build();
+
+  private:
+    RectTransform& Element(SceneObject& parent, const char* name, Vec2 anchor, Vec2 at, Vec2 size,
+                           Vec2 pivot = Vec2(0.5f)) {
+        SceneObject& o = CreateObject(name, &parent);
+        auto& rt = o.AddComponent<RectTransform>();
+        rt.anchorMin = rt.anchorMax = anchor;
+        rt.pivot = pivot;
+        rt.anchoredPosition = at;
+        rt.sizeDelta = size;
+        return rt;
+    }
+    RectTransform& Stretch(SceneObject& parent, const char* name) {
+        RectTransform& rt = Element(parent, name, Vec2(0), Vec2(0), Vec2(0));
+        rt.anchorMax = Vec2(1);
+        return rt;
+    }
+    UiImage& AddImage(RectTransform& rt, const Sprite& sprite, Color color, bool takesHits) {
+        auto& image = rt.object().AddComponent<UiImage>();
+        image.sprite = sprite;
+        image.color = color;
+        image.raycastTarget = takesHits;
+        return image;
+    }
+    Text& Label(RectTransform& rt, const char* text, float size, Color color, FontFace face) {
+        auto& label = rt.object().AddComponent<Text>();
+        label.text = text;
+        label.fontSize = size;
+        label.color = color;
+        label.font = face;
+        label.shadowColor = kShadow;
+        return label;
+    }
+    UIPanel& Panel(SceneObject& root, const char* name) {
+        RectTransform& rt = Stretch(root, name);
+        auto& panel = rt.object().AddComponent<UIPanel>();
+        panel.transitionTime = 0.45f;
+        return panel;
+    }
+    // A big rounded button: a darker lip under a coloured face with its label. The holder is
+    // what a reveal grows; the body inside it pulses (one scale each), and the face takes the
+    // presses.
+    struct BigButton {
+        RectTransform* holder;
+        Button* button;
+    };
+    BigButton MakeButton(SceneObject& parent, const char* name, Vec2 at, Vec2 size, Color color,
+                         const char* text) {
+        RectTransform& holder = Element(parent, name, {0.5f, 0.5f}, at, size);
+        RectTransform& body = Element(holder.object(), "body", {0.5f, 0.5f}, {0, 0}, size);
+        body.object().AddComponent<ButtonAnimator>().scale = 0.92f;
+        const Color lip{color.r * 0.6f, color.g * 0.6f, color.b * 0.6f, 1};
+        AddImage(Element(body.object(), "lip", {0.5f, 0.5f}, {0, -8}, size), round_, lip, false);
+        RectTransform& face = Element(body.object(), "face", {0.5f, 0.5f}, {0, 0}, size);
+        AddImage(face, round_, color, true);
+        auto& button = face.object().AddComponent<Button>();
+        Label(Element(face.object(), "label", {0.5f, 0.5f}, {0, 2}, size - Vec2(40, 30)), text,
+              size.y * 0.5f, kWhite, FontFace::Bold);
+        return {&holder, &button};
+    }
+    UIRevealHandler& Reveals(RectTransform& rt, Reveal type, float seconds) {
+        auto& h = rt.object().AddComponent<UIRevealHandler>();
+        h.revealType = type;
+        h.transitionTime = seconds;
+        return h;
+    }
+    SettingsToggle& Toggle(SceneObject& parent, float x, Color color,
+                           SettingsToggle::Setting setting) {
+        RectTransform& rt = Element(parent, "toggle", {0.5f, 0}, {x, 150}, {108, 108});
+        AddImage(rt, disc_, color, true);
+        rt.object().AddComponent<Button>();
+        auto& toggle = rt.object().AddComponent<SettingsToggle>();
+        toggle.setting = setting;
+        toggle.icon = AddImage(Element(rt.object(), "icon", {0.5f, 0.5f}, {0, 0}, {70, 70}),
+                               Sprite{}, kWhite, false);
+        return toggle;
+    }
+
+    void BuildMainMenu(UIManager& m, SceneObject& root);
+    void BuildInGame(UIManager& m, SceneObject& root);
+    void BuildWin(UIManager& m, SceneObject& root);
+    void BuildLose(UIManager& m, SceneObject& root);
+
+    Sprite round_, disc_, ring_, coin_, hand_, menuBack_;
+};
+
+void Builder::BuildMainMenu(UIManager& m, SceneObject& root) {
+    UIPanel& menu = Panel(root, "MainMenu");
+    m.mainMenuPanel = menu;
+    SceneObject& p = menu.object();
+    AddImage(Stretch(p, "backdrop"), menuBack_, kWhite, true);  // blocks the game under it
+    Label(Element(p, "title", {0.5f, 0.5f}, {0, 260}, {500, 150}), "SKEWER", 118, kWhite,
+          FontFace::Bold);
+    Label(Element(p, "tagline", {0.5f, 0.5f}, {0, 160}, {480, 44}),
+          "DRAG TO STEER - HOLD TO STRIKE", 26, {1, 1, 1, 0.9f}, FontFace::Bold);
+    m.playButton = *MakeButton(p, "play", {0, -40}, {340, 136}, kOrange, "PLAY").button;
+    Label(Element(p, "settings", {0.5f, 0}, {0, 250}, {400, 40}), "SETTINGS", 26, {1, 1, 1, 0.8f},
+          FontFace::Bold);
+    Toggle(p, -140, {0.16f, 0.55f, 0.95f, 1}, SettingsToggle::Setting::Vibration);
+    Toggle(p, 0, {0.93f, 0.30f, 0.56f, 1}, SettingsToggle::Setting::Music);
+    Toggle(p, 140, {0.10f, 0.72f, 0.70f, 1}, SettingsToggle::Setting::Sound);
+}
+
+void Builder::BuildInGame(UIManager& m, SceneObject& root) {
+    UIPanel& ingame = Panel(root, "InGame");
+    m.ingamePanel = ingame;
+    SceneObject& p = ingame.object();
+
+    RectTransform& levelPill = Element(p, "level", {0, 1}, {20, -34}, {236, 68}, {0, 1});
+    AddImage(levelPill, round_, kPill, false);
+    m.levelText = Label(Element(levelPill.object(), "text", {0.5f, 0.5f}, {0, 2}, {210, 56}),
+                        "LEVEL 1", 42, kWhite, FontFace::Bold);
+
+    RectTransform& coins = Element(p, "coins", {1, 1}, {-20, -34}, {176, 68}, {1, 1});
+    AddImage(coins, round_, kPill, false);
+    m.coinsPanel = coins.object().AddComponent<UIPanel>();
+    RectTransform& coin = Element(coins.object(), "coin", {0, 0.5f}, {36, 0}, {54, 54});
+    AddImage(coin, coin_, kWhite, false);
+    m.coinImage = coin.object();
+    m.coinsText = Label(Element(coins.object(), "text", {0, 0.5f}, {112, 2}, {108, 56}), "0", 40,
+                        kGold, FontFace::Bold);
+
+    RectTransform& hint = Element(p, "leftRight", {0.5f, 0}, {0, 230}, {440, 190});
+    m.leftRightPanel = hint.object();
+    Label(Element(hint.object(), "text", {0.5f, 1}, {0, -10}, {440, 50}, {0.5f, 1}),
+          "DRAG TO STEER", 36, kWhite, FontFace::Bold);
+    AddImage(Element(hint.object(), "track", {0.5f, 0.5f}, {0, -10}, {340, 16}), round_,
+             {1, 1, 1, 0.45f}, false);
+    Label(Element(hint.object(), "left", {0.5f, 0.5f}, {-200, -8}, {40, 50}), "<", 44, kWhite,
+          FontFace::Bold);
+    Label(Element(hint.object(), "right", {0.5f, 0.5f}, {200, -8}, {40, 50}), ">", 44, kWhite,
+          FontFace::Bold);
+    // The fingertip (near the top of the picture) rides along the track.
+    RectTransform& hand =
+        Element(hint.object(), "hand", {0.5f, 0.5f}, {-150, -10}, {92, 92}, {0.48f, 0.88f});
+    AddImage(hand, hand_, kWhite, false);
+    m.handImage = hand;
+    m.rightPoint = Element(hint.object(), "rightPoint", {0.5f, 0.5f}, {150, -10}, {1, 1});
+}
+
+void Builder::BuildWin(UIManager& m, SceneObject& root) {
+    UIPanel& win = Panel(root, "Win");
+    m.winPanel = win;
+    SceneObject& p = win.object();
+    AddImage(Stretch(p, "dim"), Sprite{}, kDim, true);
+    RectTransform& card = Element(p, "card", {0.5f, 0.5f}, {0, 10}, {476, 560});
+    AddImage(card, round_, kWinCard, false);
+    RectTransform& title = Element(card.object(), "title", {0.5f, 0.5f}, {0, 190}, {440, 84});
+    m.levelClearedText = Label(title, "LEVEL 1 CLEARED", 54, kGold, FontFace::Bold);
+    RectTransform& reward = Element(card.object(), "reward", {0.5f, 0.5f}, {0, 50}, {320, 96});
+    // Opaque: a fade-in brings the label to this image's alpha too.
+    AddImage(reward, round_, {0.14f, 0.10f, 0.34f, 1}, false);
+    m.rewardsText = Label(Element(reward.object(), "text", {0.5f, 0.5f}, {0, 2}, {290, 70}),
+                          "GREAT JOB!", 46, kWhite, FontFace::Bold);
+    const BigButton next = MakeButton(card.object(), "next", {0, -150}, {330, 124}, kGreen, "NEXT");
+    m.nextLevelButton = *next.button;
+
+    auto& sequence = p.AddComponent<UIRevealSequencer>();
+    sequence.uIRevealers = {Reveals(title, Reveal::MoveDown, 0.35f),
+                            Reveals(reward, Reveal::FadeIn, 0.25f),
+                            Reveals(*next.holder, Reveal::ScaleUp, 0.3f)};
+}
+
+void Builder::BuildLose(UIManager& m, SceneObject& root) {
+    UIPanel& lose = Panel(root, "Lose");
+    m.losePanel = lose;
+    SceneObject& p = lose.object();
+    AddImage(Stretch(p, "dim"), Sprite{}, kDim, true);
+    RectTransform& card = Element(p, "card", {0.5f, 0.5f}, {0, 10}, {476, 520});
+    AddImage(card, round_, kLoseCard, false);
+    RectTransform& title = Element(card.object(), "title", {0.5f, 0.5f}, {0, 170}, {440, 84});
+    Label(title, "LEVEL FAILED", 58, kWhite, FontFace::Bold);
+    RectTransform& tip = Element(card.object(), "tip", {0.5f, 0.5f}, {0, 40}, {420, 80});
+    Label(tip, "LIFT YOUR FINGER TO\nBLOCK THE BIG ONES", 28, {1, 0.85f, 0.85f, 1}, FontFace::Bold);
+    const BigButton retry =
+        MakeButton(card.object(), "retry", {0, -140}, {330, 124}, kOrange, "RETRY");
+    m.restartLevelButton = *retry.button;
+
+    auto& sequence = p.AddComponent<UIRevealSequencer>();
+    sequence.uIRevealers = {Reveals(title, Reveal::MoveDown, 0.35f),
+                            Reveals(tip, Reveal::MoveUp, 0.3f),
+                            Reveals(*retry.holder, Reveal::ScaleUp, 0.3f)};
+}
+
+SceneObject& Builder::Build() {
+    Engine::BuildScope build(Engine::Current());
+    SceneObject& root = CreateObject("UserInterface");
+    root.AddComponent<RectTransform>();
+    auto& canvas = root.AddComponent<Canvas>();
+    auto& m = root.AddComponent<UIManager>();
+    root.AddComponent<FirstStartMenu>();  // after the UIManager: it starts after it
+
+    // Drawn in this order: the in-game screen under the others, the fade over everything.
+    BuildInGame(m, root);
+    BuildWin(m, root);
+    BuildLose(m, root);
+    BuildMainMenu(m, root);
+
+    if (Application::isDevelopmentRun()) {
+        RectTransform& fps = Element(root, "fps", {0, 0}, {14, 12}, {190, 36}, {0, 0});
+        Text& label = Label(fps, "FPS : 0", 24, kWhite, FontFace::Bold);
+        label.alignment = TextAlignment::Left;
+        fps.object().AddComponent<FPSText>().fpsText = label;
+    }
+
+    RectTransform& finger = Element(root, "finger", {0.5f, 0.5f}, {0, 0}, {84, 84});
+    AddImage(finger, ring_, {1, 1, 1, 0}, false);
+    finger.object().AddComponent<FingerVisualiser>().canvas = canvas;
+
+    UiImage& fade = AddImage(Stretch(root, "fade"), Sprite{}, {0.02f, 0.02f, 0.06f, 0}, true);
+    fade.minHitAlpha = kFadeHitAlpha;
+    m.fadeImage = fade;
+    return root;
+}
+
+void RegisterGameAssets(RenderAssets& assets) {
+    auto icon = [&assets](const char* name, pic::Icon kind, bool on) {
+        return Whole(Painted(assets, name, [=] { return pic::SettingIcon(kind, on, kIconSize); }));
+    };
+    const Sprite vibrationOn = icon("ui.vibrationOn", pic::Icon::Vibration, true);
+    const Sprite vibrationOff = icon("ui.vibrationOff", pic::Icon::Vibration, false);
+    const Sprite musicOn = icon("ui.musicOn", pic::Icon::Music, true);
+    const Sprite musicOff = icon("ui.musicOff", pic::Icon::Music, false);
+    const Sprite soundOn = icon("ui.soundOn", pic::Icon::Sound, true);
+    const Sprite soundOff = icon("ui.soundOff", pic::Icon::Sound, false);
+    Resources::Register(GameAssets::kResourceName, [=](SceneObject& root) {
+        auto& a = root.AddComponent<GameAssets>();
+        a.vibrationOnSprite = vibrationOn;
+        a.vibrationOffSprite = vibrationOff;
+        a.musicOnSprite = musicOn;
+        a.musicOffSprite = musicOff;
+        a.soundOnSprite = soundOn;
+        a.soundOffSprite = soundOff;
+    });
+}
+
+}  // namespace
+
+SceneObject& BuildUserInterface(RenderAssets& assets) {
+    RegisterGameAssets(assets);
+    return Builder(assets).Build();
+}
+
+}  // namespace skewer::content

@@ -1,0 +1,33 @@
+#pragma once
+// ButtonAnimator: makes an element (a button, as a rule) pulse in size without end: from its own
+// local scale to `scale` times it and back, 0.8 s each way, on scaled game time. The pulse is
+// paused while the component is not live and resumes where it stopped. Cancelling every tween
+// (each scene reload) ends it for good: `tweenid` then names a tween that no longer exists.
+//
+// Use: play.AddComponent<ButtonAnimator>();
+
+#include <cstdint>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace skewer {
+
+class ButtonAnimator : public ComponentOf<ButtonAnimator> {
+  public:
+    /// Id of the pulse tween; 0 before the first frame.
+    uint64_t tweenid = 0;
+    /// Factor of the pulse's far end relative to the element's own scale (scene data).
+    float scale = 0.8f;
+    /// The element's local scale before its first frame.
+    Vec3 originalScale{0};
+
+    void OnStart() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+  private:
+    static constexpr float kHalfPulse = 0.8f;  // seconds each way
+};
+
+}  // namespace skewer

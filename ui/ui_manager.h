@@ -1,0 +1,111 @@
+#pragma once
+// UIManager: the game's one screen manager. It owns the main-menu, in-game, win and lose panels,
+// the full-screen fade, the level and coin labels, the play, next-level and restart buttons,
+// the left/right steering hint and the coin reward animation. It survives scene loads (the seam
+// ScreenFlow keeps the first one and makes a later copy destroy its object), hears the end of
+// each level from GameManager, and drives saved progress and scene reloads through
+// LevelManager. It also publishes the size of its own rectangle as `screen`, the distance the
+// reveal animations move elements off screen.
+//
+// Use (the first scene's builder fills the scene data, then):
+//   GameManager calls SubscribeToGameManagerEvents() before each game scene's first frame.
+//
+// Flows, as the player sees them:
+// - play: the in-game panel slides in, the main menu slides away; when it has gone the play
+//   button works again and OnLevelStart fires (at once when the main menu closes at once).
+// - level end: "LEVEL n CLEARED" and the win panel, or the lose panel; the in-game panel leaves.
+// - next level / restart: the level is raised and saved at once (restart keeps it), the screen
+//   fades to the fade image (0.4 s), switches back to the in-game panel at once, reloads the
+//   game scene and fades back in (0.4 s) when the load has finished.
+// Each button stays disabled from its click to the end of its flow's first stage, so a second
+// click does nothing; while the fade image is opaque enough it also takes every press.
+// Everything runs on scaled game time.
+
+#include "level_flow/screen_flow.h"
+#include "platform/core/callback_list.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
+#include "platform/tween/tweener.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_image.h"
+#include "ui/ui_panel.h"
+
+namespace skewer {
+
+class UIManager : public ComponentOf<UIManager, ScreenFlow> {
+  public:
+    /// The kept instance; reads as absent once its object is destroyed.
+    static inline Ref<UIManager> Instance;
+    /// Width and height of this element's rectangle, in UI units (set before the first frame).
+    static inline Vec2 screen{0};
+
+    // Scene data.
+    Ref<UIPanel> mainMenuPanel;
+    Ref<Button> playButton;
+    Ref<UiImage> fadeImage;  ///< full screen; its alpha fades the screen out and in
+    Ref<UIPanel> winPanel;
+    Ref<Button> nextLevelButton;
+    Ref<Text> levelClearedText;  ///< "LEVEL n CLEARED"
+    Ref<Text> rewardsText;       ///< reward amount; no operation here writes it
+    Ref<UIPanel> losePanel;
+    Ref<Button> restartLevelButton;
+    Ref<UIPanel> ingamePanel;
+    Ref<Text> levelText;  ///< "LEVEL n"
+    Ref<SceneObject> leftRightPanel;
+    Ref<RectTransform> handImage;   ///< swings to rightPoint and back
+    Ref<RectTransform> rightPoint;  ///< the far end of the hand's swing
+    Ref<UIPanel> coinsPanel;        ///< no operation here toggles it
+    Ref<Text> coinsText;            ///< the coin balance; where flying coins go
+    /// Kept for the scene data; never invoked.
+    CallbackList<> levelComplete;
+    /// A coin picture, the natural template for CoinsAnimHandler.
+    Ref<SceneObject> coinImage;
+
+    /// Returns LevelManager's coin balance.
+    [[nodiscard]] int Coins() const;
+    /// Sets (and saves) the coin balance and writes it into coinsText.
+    void SetCoins(int coins);
+
+    /// Adds the level-end handler to the current GameManager's OnLevelComplete.
+    void SubscribeToGameManagerEvents() override;
+    /// Shows the left/right hint until the screen is next touched (checked from this frame on).
+    void ShowLeftRightControl();
+    /// Tweens `rt`'s anchored position to `targetPos` over `transitionTime` s (linear).
+    TweenHandle moveTo(RectTransform& rt, Vec2 targetPos, float transitionTime);
+    /// Tweens the fade image's alpha to 1 (FadeOut) or 0 (FadeIn), 0.4 s, ease-in-out-sine.
+    TweenHandle FadeOut();
+    TweenHandle FadeIn();
+    /// The game scene has finished loading: unsubscribes itself, then fades in.
+    void NextLevelButtonHandler();
+    /// Flies `imagesToSpawn` copies of `coinsImageObject` (each after 0 to 0.3 s) to the coin
+    /// label while the label counts up by `coinsToAdd`, saving each whole coin; the count-up
+    /// ends 1 s after the last coin starts. Returns the count-up's handle (none, and the
+    /// balance set at once, when imagesToSpawn < 1).
+    TweenHandle CoinsAnimHandler(int coinsToAdd, int imagesToSpawn, SceneObject& coinsImageObject);
+
+    /// Fills the labels, wires the buttons, starts the hand hint, closes win, lose and menu.
+    void OnStart() override;
+
+  protected:
+    void OnFlowCreated() override;
+
+  private:
+    static constexpr float kFadeTime = 0.4f;       // seconds
+    static constexpr float kHandSwingTime = 0.4f;  // seconds each way
+
+    void PlayButtonHandler();
+    void NextLevelClicked();
+    void RestartLevelClicked();
+    void OnLevelComplete(bool win);
+    void OnLevelChanged(int level);
+    void OpenWinPanel();
+    void CloseWinPanel();
+    Routine LeftRightRoutine();
+    void SpawnCoin(const Ref<SceneObject>& templateObject);
+};
+
+}  // namespace skewer
