@@ -1,6 +1,8 @@
 // PNG files: rows written top first, read back with the image loader.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <stb_image.h>
@@ -11,7 +13,8 @@ namespace skewer {
 namespace {
 
 TEST(PngWriterTest, WritesTopRowFirstAndAllChannels) {
-    const auto path = std::filesystem::temp_directory_path() / "skewer_png_writer_test.png";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("skewer_png_writer_test-" + std::to_string(::getpid()) + ".png");
     // 2 × 2, rows from the bottom: red, green below; blue, half-transparent white above.
     const Image image{
         2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 128}}};
@@ -31,12 +34,17 @@ TEST(PngWriterTest, WritesTopRowFirstAndAllChannels) {
     std::filesystem::remove(path);
 }
 
-TEST(PngWriterTest, FailuresNameTheFile) {
+TEST(PngWriterTest, FailuresNameTheFileAndTheReason) {
     const Image image{1, 1, {{1, 2, 3, 4}}};
-    const std::string error = WritePng("/nonexistent-folder/shot.png", image);
-    EXPECT_EQ(error.rfind("Cannot write /nonexistent-folder/shot.png: ", 0), 0u) << error;
+    EXPECT_EQ(WritePng("/nonexistent-folder/shot.png", image),
+              "Cannot write /nonexistent-folder/shot.png: No such file or directory");
     EXPECT_EQ(WritePng("/tmp/empty.png", Image{}),
               "Cannot write /tmp/empty.png: the image has no pixels");
+    // A full disk: every write fails, which the encoder's own file writer never noticed.
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_EQ(WritePng("/dev/full", image), "Cannot write /dev/full: No space left on device");
+        EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "only regular files are removed";
+    }
 }
 
 }  // namespace
