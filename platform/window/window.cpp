@@ -198,7 +198,8 @@ struct Window::Impl {
 };
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
-    const gl::DriverAllocations driverOwned;  // the video driver and Mesa keep their own caches
+    [[maybe_unused]] const gl::DriverAllocations
+        driverOwned;  // the video driver and Mesa keep their own caches
     if (std::string why = StartVideo(options.offscreen); !why.empty()) {
         error = std::move(why);
         return nullptr;
