@@ -23,6 +23,22 @@ int SyncFolder(const std::filesystem::path& path) {
     return error;
 }
 
+// Says why a file below `path`'s folder cannot be made when opening it gave ENOENT: a folder
+// that does not exist because its parent may not be written to (the data folder could not be
+// made) is "Permission denied", as it would be for the folder itself.
+int MissingFolderError(const std::filesystem::path& path) {
+    std::error_code ec;
+    for (std::filesystem::path folder = path.parent_path(); !folder.empty();
+         folder = folder.parent_path()) {
+        if (std::filesystem::exists(folder, ec)) {
+            if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
+            break;
+        }
+        if (folder == folder.parent_path()) break;
+    }
+    return ENOENT;
+}
+
 // Tells whether the open file's last byte is something other than a newline.
 bool EndsMidLine(int fd) {
     struct stat st {};
@@ -62,7 +78,7 @@ int LineFile::Open(const std::filesystem::path& path) {
     fd_ = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, kFileMode);
     const bool created = fd_ >= 0;
     if (!created && errno == EEXIST) fd_ = ::open(path.c_str(), kFlags);
-    if (fd_ < 0) return errno;
+    if (fd_ < 0) return errno == ENOENT ? MissingFolderError(path) : errno;
     startWithNewline_ = !created && EndsMidLine(fd_);
     if (created) {
         const int error = ::fsync(fd_) == 0 ? SyncFolder(path) : errno;
