@@ -49,9 +49,11 @@ class SmokeTest : public testing::Test {
                env + " '" + game.string() + "' --data-dir '" + (dir / "data").string() + "' " +
                args;
     }
-    // Runs `command` in the shell, output to out.txt; returns the exit status (-1: killed).
+    // Runs `command` in the shell, in the test's folder (so that anything written to a relative
+    // name lands there), output to out.txt; returns the exit status (-1: killed).
     int Shell(const std::string& command) {
-        const std::string cmd = command + " > '" + (dir / "out.txt").string() + "' 2>&1";
+        const std::string cmd = "cd '" + dir.string() + "' && " + command + " > '" +
+                                (dir / "out.txt").string() + "' 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
