@@ -203,42 +203,40 @@ class WrappingFormatter : public CLI::Formatter {
     }
 };
 
-void Describe(CLI::App& app) {
-    app.set_help_flag("-h,--help", "show this text and exit");
-    app.footer(kFooter);
+// Makes the parser with every option, writing into `o`.
+std::unique_ptr<CLI::App> MakeParser(Options& o) {
+    auto app = std::make_unique<CLI::App>(
+        "Skewer: run along the path, skewer the small ones, shield off the big ones.", "skewer");
+    app->set_help_flag("-h,--help", "show this text and exit");
+    app->footer(kFooter);
     auto formatter = std::make_shared<WrappingFormatter>();
     formatter->column_width(kHelpNameColumn);
     formatter->label("OPTIONS", "options");
-    app.formatter(formatter);
+    app->formatter(formatter);
+    AddOptions(*app, o);
+    return app;
 }
 
 }  // namespace
 
 std::string Usage() {
     Options scratch;
-    CLI::App app("Skewer: run along the path, skewer the small ones, shield off the big ones.",
-                 "skewer");
-    Describe(app);
-    AddOptions(app, scratch);
-    return app.help();
+    return MakeParser(scratch)->help();
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     Options o;
-    CLI::App app("Skewer: run along the path, skewer the small ones, shield off the big ones.",
-                 "skewer");
-    Describe(app);
-    AddOptions(app, o);
+    const std::unique_ptr<CLI::App> app = MakeParser(o);
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 reads from the back
     try {
-        app.parse(reversed);
+        app->parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        return {std::nullopt, 0, app.help()};
+        return {std::nullopt, 0, app->help()};
     } catch (const CLI::ParseError& e) {
-        return {std::nullopt, 2, fmt::format("skewer: {}\n\n{}", e.what(), app.help())};
+        return {std::nullopt, 2, fmt::format("skewer: {}\n\n{}", e.what(), app->help())};
     }
     if (std::string why = CheckOptions(o); !why.empty())
-        return {std::nullopt, 2, fmt::format("skewer: {}\n\n{}", why, app.help())};
+        return {std::nullopt, 2, fmt::format("skewer: {}\n\n{}", why, app->help())};
     return {o, 0, {}};
 }
 

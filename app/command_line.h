@@ -8,7 +8,7 @@
 //   if (!parsed.options) { print parsed.message; return parsed.exitCode; }
 //
 // Adding an option: a field in Options (with its default), then one line in AddOptions
-// (command_line.cpp) with AddFlag, AddWholeNumber, AddSeconds, AddPath or AddChoice; checks
+// (command_line.cpp) with AddFlag, AddWholeNumber, AddSeconds, AddPath or AddSize; checks
 // between options go in CheckOptions there.
 
 #include <cstdint>
