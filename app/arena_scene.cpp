@@ -136,4 +136,9 @@ void RegisterArenaScene(RenderAssets& assets) {
     Engine::Current().scenes().Register(0, "Arena", [&assets] { BuildArena(assets); });
 }
 
+void PlayArena(RenderAssets& assets) {
+    RegisterArenaScene(assets);
+    Engine::Current().scenes().Load(0);
+}
+
 }  // namespace skewer

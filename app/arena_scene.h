@@ -9,5 +9,7 @@ class RenderAssets;
 
 /// Registers the arena as scene 0.
 void RegisterArenaScene(RenderAssets& assets);
+/// Registers the arena and loads it: what a run plays until the game scenes are assembled.
+void PlayArena(RenderAssets& assets);
 
 }  // namespace skewer

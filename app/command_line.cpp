@@ -1,87 +1,250 @@
 #include "app/command_line.h"
 
+#include <fmt/format.h>
+
+#include <CLI/CLI.hpp>
 #include <charconv>
-#include <cstdlib>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <type_traits>
 
 namespace skewer::app {
 namespace {
 
+// ---- Option kinds ---------------------------------------------------------------------------
+// Each turns the text of one value into `out`, or returns why it cannot (then `out` is left as
+// it was). CLI11 runs the same function as the option's check and as its conversion, so the
+// check and the value never disagree.
 template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && p == end;
+using Parser = std::function<std::string(const std::string& text, T& out)>;
+
+template <class T>
+CLI::Option* AddParsed(CLI::App& app, const std::string& name, const std::string& valueName,
+                       Parser<T> parse, std::function<void(const T&)> store,
+                       const std::string& help) {
+    CLI::Option* option = app.add_option_function<std::string>(
+        name,
+        [parse, store](const std::string& text) {
+            T value{};
+            if (parse(text, value).empty()) store(value);
+        },
+        help);
+    option->check(CLI::Validator(
+        [&app, parse, valueName](std::string& text) -> std::string {
+            // CLI11 takes the next argument as the value whatever it is; an option is refused
+            // rather than read as a folder or file name.
+            const std::string flag = text.substr(0, text.find('='));
+            if (text.starts_with("--") || (flag.starts_with("-") && app.get_option_no_throw(flag)))
+                return fmt::format(
+                    "needs a {}, not the option '{}' (write ./{} for a name that "
+                    "starts with a dash)",
+                    valueName, text, text);
+            T scratch{};
+            return parse(text, scratch);
+        },
+        ""));
+    option->type_name(valueName);
+    return option;
 }
 
-bool ParseSize(const std::string& text, int& w, int& h) {
-    const auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 64 &&
-           h >= 64 && w <= 8192 && h <= 8192;
+template <class T>
+std::function<void(const T&)> StoreIn(T& target) {
+    return [&target](const T& value) { target = value; };
+}
+
+// Reads a decimal whole number with nothing around it: no sign for unsigned types, no spaces,
+// no hex or octal forms (CLI11's own reading takes "010" as 8 and "-1" as the largest value).
+template <class T>
+std::optional<T> ReadWhole(const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || p != end || text.empty() || text[0] == '+') return std::nullopt;
+    return value;
+}
+
+// Adds `--name N` for a whole number from `min` to `max`, into `target` (an integer or an
+// optional integer).
+template <class T, class Target>
+CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, Target& target, T min, T max,
+                            const std::string& help) {
+    Parser<Target> parse = [min, max](const std::string& text, Target& out) -> std::string {
+        const std::optional<T> value = ReadWhole<T>(text);
+        if (!value || *value < min || *value > max)
+            return fmt::format("needs a whole number from {} to {}, not '{}'", min, max, text);
+        out = *value;
+        return {};
+    };
+    return AddParsed<Target>(app, name, "N", parse, StoreIn(target), help);
+}
+
+// Adds `--name S` for a time in seconds, from `min` to `max`, into `target`.
+[[maybe_unused]] CLI::Option* AddSeconds(CLI::App& app, const std::string& name, float& target,
+                                         float min, float max, const std::string& help) {
+    Parser<float> parse = [min, max](const std::string& text, float& out) -> std::string {
+        float value = 0;
+        const char* end = text.data() + text.size();
+        const auto [p, ec] = std::from_chars(text.data(), end, value);
+        if (ec != std::errc() || p != end || !std::isfinite(value) || value < min || value > max)
+            return fmt::format("needs seconds from {} to {}, not '{}'", min, max, text);
+        out = value;
+        return {};
+    };
+    return AddParsed<float>(app, name, "S", parse, StoreIn(target), help);
+}
+
+// Adds `--name PATH` for a file or folder name, which may not be empty.
+CLI::Option* AddPath(CLI::App& app, const std::string& name, const std::string& valueName,
+                     std::filesystem::path& target, const std::string& help) {
+    Parser<std::filesystem::path> parse = [valueName](const std::string& text,
+                                                      std::filesystem::path& out) -> std::string {
+        if (text.empty()) return fmt::format("needs a {}, not an empty name", valueName);
+        out = text;
+        return {};
+    };
+    return AddParsed<std::filesystem::path>(app, name, valueName, parse, StoreIn(target), help);
+}
+
+// Adds `--name WxH` for a size in pixels, each side from `min` to `max`.
+CLI::Option* AddSize(CLI::App& app, const std::string& name, int& width, int& height, int min,
+                     int max, const std::string& help) {
+    using Size = std::pair<int, int>;
+    Parser<Size> parse = [min, max](const std::string& text, Size& out) -> std::string {
+        const auto x = text.find('x');
+        const auto w = x == std::string::npos ? std::nullopt : ReadWhole<int>(text.substr(0, x));
+        const auto h = x == std::string::npos ? std::nullopt : ReadWhole<int>(text.substr(x + 1));
+        if (!w || !h || *w < min || *h < min || *w > max || *h > max)
+            return fmt::format("needs WxH with sides from {} to {}, e.g. 540x960, not '{}'", min,
+                               max, text);
+        out = {*w, *h};
+        return {};
+    };
+    auto store = [&width, &height](const Size& size) {
+        width = size.first;
+        height = size.second;
+    };
+    return AddParsed<Size>(app, name, "WxH", parse, store, help);
+}
+
+// Adds `--name` that sets `target` when given.
+CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& target,
+                     const std::string& help) {
+    return app.add_flag(name, target, help);
+}
+
+// ---- The options ----------------------------------------------------------------------------
+
+constexpr int kMinSide = 64;    // pixels
+constexpr int kMaxSide = 8192;  // pixels
+constexpr int kMaxFps = 1000;
+
+void AddOptions(CLI::App& app, Options& o) {
+    AddFlag(app, "--headless", o.headless,
+            "run without a window or sound, at a fixed 1/60 s frame time, as fast as the machine "
+            "allows");
+    AddSize(app, "--size", o.width, o.height, kMinSide, kMaxSide,
+            "window size in pixels (default 540x960)");
+    AddWholeNumber(app, "--max-frames", o.maxFrames, 0, std::numeric_limits<int>::max(),
+                   fmt::format("stop after N frames (default: until the window closes; "
+                               "headless: {})",
+                               kHeadlessFrames));
+    AddWholeNumber(app, "--fps", o.fps, 0, kMaxFps,
+                   "frames per second at most in a window (default: the display's refresh rate, "
+                   "or 60 where it is unknown; 0: no cap)");
+    AddPath(app, "--screenshot", "FILE", o.screenshot,
+            "write a PNG of the last frame; headless, or with no display, it is drawn "
+            "offscreen; exits with status 1 when it cannot be drawn or written");
+    AddPath(app, "--data-dir", "DIR", o.dataDir,
+            "folder for prefs.db, analytics.jsonl and log.txt (default: see below)");
+    AddWholeNumber(app, "--seed", o.seed, uint64_t{0}, std::numeric_limits<uint64_t>::max(),
+                   "seed of the random numbers (default 1)");
+    AddFlag(app, "--dev", o.dev, "development run");
+}
+
+// Checks that need more than one option; returns why the combination is refused, or nothing.
+std::string CheckOptions(const Options&) {
+    return {};
+}
+
+constexpr const char* kFooter =
+    R"(Without a display, a run in a window says so in one line and runs headless
+(a screenshot is then drawn offscreen).
+
+The data folder holds the progress (prefs.db), the analytics events
+(analytics.jsonl) and the log (log.txt). By default it is skewer under
+$XDG_DATA_HOME, else ~/.local/share/skewer; with neither XDG_DATA_HOME nor HOME
+set, skewer-data in the working folder.
+
+Exit status: 0 when the run ends; 1 when it cannot draw, or a screenshot that was
+asked for is not written; 2 for a bad command line; 128 + N after signal N
+(SIGINT, SIGTERM, SIGHUP: the frame ends, progress is saved, the summary written).)";
+
+constexpr size_t kHelpWidth = 80;       // characters per line of the usage text
+constexpr size_t kHelpNameColumn = 22;  // characters before an option's description
+
+// CLI11's formatter with option descriptions wrapped at word boundaries to the help width.
+class WrappingFormatter : public CLI::Formatter {
+  public:
+    std::string make_option_desc(const CLI::Option* option) const override {
+        const size_t width = kHelpWidth - get_column_width();
+        std::string out, line;
+        std::istringstream words(option->get_description());
+        for (std::string word; words >> word;) {
+            if (!line.empty() && line.size() + 1 + word.size() > width) {
+                out += line + '\n';
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+        }
+        return out + line;
+    }
+};
+
+// Makes the parser with every option, writing into `o`.
+std::unique_ptr<CLI::App> MakeParser(Options& o) {
+    auto app = std::make_unique<CLI::App>(
+        "Skewer: run along the path, skewer the small ones, shield off the big ones.", "skewer");
+    app->set_help_flag("-h,--help", "show this text and exit");
+    app->footer(kFooter);
+    auto formatter = std::make_shared<WrappingFormatter>();
+    formatter->column_width(kHelpNameColumn);
+    formatter->label("OPTIONS", "options");
+    app->formatter(formatter);
+    AddOptions(*app, o);
+    return app;
 }
 
 }  // namespace
 
 std::string Usage() {
-    return "Usage: skewer [options]\n"
-           "\n"
-           "Options:\n"
-           "  --help             show this text and exit\n"
-           "  --headless         run without a window or sound, at a fixed 1/60 s frame time\n"
-           "  --size WxH         window size in pixels (default 540x960)\n"
-           "  --max-frames N     stop after N frames (default: until the window closes;\n"
-           "                     headless: 600)\n"
-           "  --screenshot FILE  write a PNG of the last frame (headless: drawn offscreen;\n"
-           "                     exits with status 1 when no OpenGL context can be had)\n"
-           "  --data-dir DIR     folder for prefs.db, analytics.jsonl and log.txt\n"
-           "                     (default: skewer under $XDG_DATA_HOME or ~/.local/share)\n"
-           "  --seed N           seed of the random numbers (default 1)\n"
-           "  --dev              development run\n";
+    Options scratch;
+    return MakeParser(scratch)->help();
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     Options o;
-    auto fail = [](std::string why) { return ParseResult{std::nullopt, std::move(why)}; };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--dev") {
-            o.dev = true;
-        } else if (a == "--size") {
-            if (!value(v) || !ParseSize(v, o.width, o.height))
-                return fail("--size needs WxH with sides from 64 to 8192, e.g. 540x960");
-        } else if (a == "--max-frames") {
-            if (!value(v) || !ParseNumber(v, o.maxFrames) || o.maxFrames < 0)
-                return fail("--max-frames needs a whole number of 0 or more");
-        } else if (a == "--seed") {
-            if (!value(v) || !ParseNumber(v, o.seed)) return fail("--seed needs a whole number");
-        } else if (a == "--data-dir") {
-            if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
-            o.dataDir = v;
-        } else if (a == "--screenshot") {
-            if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
-            o.screenshot = v;
-        } else {
-            return fail("unknown argument '" + a + "'");
-        }
+    const std::unique_ptr<CLI::App> app = MakeParser(o);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 reads from the back
+    try {
+        app->parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        return {std::nullopt, 0, app->help()};
+    } catch (const CLI::ParseError& e) {
+        return {std::nullopt, 2, fmt::format("skewer: {}\n\n{}", e.what(), app->help())};
     }
-    return {o, {}};
+    if (std::string why = CheckOptions(o); !why.empty())
+        return {std::nullopt, 2, fmt::format("skewer: {}\n\n{}", why, app->help())};
+    return {o, 0, {}};
 }
 
-std::filesystem::path DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "skewer";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "skewer";
+std::filesystem::path DefaultDataDir(const char* xdgDataHome, const char* home) {
+    // Relative XDG paths are to be ignored, as the XDG base directory rules say.
+    if (xdgDataHome && *xdgDataHome && std::filesystem::path(xdgDataHome).is_absolute())
+        return std::filesystem::path(xdgDataHome) / "skewer";
+    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "skewer";
     return std::filesystem::path("skewer-data");
 }
 

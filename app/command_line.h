@@ -1,6 +1,15 @@
 #pragma once
-// The executable's command line: parsed into Options, or an error text that names the bad
-// argument. `skewer --help` prints Usage().
+// The executable's command line (CLI11): every option with the same `--opt value` and
+// `--opt=value` handling, range checks and help text. A bad command line gives the reason and
+// the usage, and exit status 2; `--help` gives the usage and status 0.
+//
+// Use (app/main.cpp):
+//   app::ParseResult parsed = app::ParseCommandLine({argv + 1, argv + argc});
+//   if (!parsed.options) { print parsed.message; return parsed.exitCode; }
+//
+// Adding an option: a field in Options (with its default), then one line in AddOptions
+// (command_line.cpp) with AddFlag, AddWholeNumber, AddSeconds, AddPath or AddSize; checks
+// between options go in CheckOptions there.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,28 +19,37 @@
 
 namespace skewer::app {
 
+/// Frames a headless run plays when --max-frames is not given (10 s of game time).
+inline constexpr int kHeadlessFrames = 600;
+/// Seconds of game time per frame in a headless run.
+inline constexpr float kHeadlessFrameTime = 1.0f / 60;
+
 struct Options {
-    bool help = false;
     bool headless = false;
     bool dev = false;
-    int width = 540;
+    int width = 540;  ///< window size in pixels
     int height = 960;
-    int maxFrames = -1;  ///< -1: until the window closes (headless: a short built-in run)
+    int maxFrames = -1;      ///< -1: until the window closes (headless: kHeadlessFrames)
+    std::optional<int> fps;  ///< frame cap of a window; unset: the display's rate; 0: none
     uint64_t seed = 1;
-    std::filesystem::path dataDir;  ///< empty: the default under the XDG data home
+    std::filesystem::path dataDir;  ///< empty: DefaultDataDir()
     std::filesystem::path screenshot;
 };
 
 struct ParseResult {
-    std::optional<Options> options;
-    std::string error;  ///< set when options is empty
+    std::optional<Options> options;  ///< set when the run goes ahead
+    int exitCode = 0;                ///< otherwise: 0 after --help, 2 for a bad command line
+    std::string message;             ///< otherwise: the usage, after the reason for a bad one
 };
 
 /// Parses the arguments after the program name.
 [[nodiscard]] ParseResult ParseCommandLine(const std::vector<std::string>& args);
-/// Returns the usage text.
+/// Returns the usage text, as --help prints it.
 [[nodiscard]] std::string Usage();
-/// Returns the default data folder: $XDG_DATA_HOME/skewer, else ~/.local/share/skewer, else ./.
-[[nodiscard]] std::filesystem::path DefaultDataDir();
+
+/// Returns the default data folder: `xdgDataHome`/skewer when it is an absolute path, else
+/// `home`/.local/share/skewer, else skewer-data in the working folder. Null or empty counts as
+/// unset; main passes $XDG_DATA_HOME and $HOME.
+[[nodiscard]] std::filesystem::path DefaultDataDir(const char* xdgDataHome, const char* home);
 
 }  // namespace skewer::app

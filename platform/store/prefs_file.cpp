@@ -1,7 +1,10 @@
 #include "platform/store/prefs_file.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -15,9 +18,13 @@ namespace fs = std::filesystem;
 
 // How long a write waits for another process holding the file locked (ms).
 constexpr int kBusyTimeoutMs = 250;
+// How long opening waits: at start-up many processes may be opening or creating the file.
+constexpr int kOpenBusyTimeoutMs = 10000;
 
+// Safe when another process creates the table at the same moment (both run in a write
+// transaction, and the second finds the table made).
 constexpr const char* kCreateTable =
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
@@ -33,10 +40,12 @@ struct StmtFinalizer {
 using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
 using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
-// One failed SQLite call: its result code and a readable reason.
+// One failed SQLite call: its result code and a readable reason. `notOurs` marks a file that
+// SQLite reads well but that holds something other than our table.
 struct Failure {
     int code = SQLITE_ERROR;
     std::string reason;
+    bool notOurs = false;
 };
 
 std::string Reason(sqlite3* db, int code) {
@@ -72,23 +81,15 @@ std::string_view ColumnText(sqlite3_stmt* stmt, int col) {
                 : std::string_view();
 }
 
-// Broken content and foreign tables mean the file is bad; locks, I/O and a read-only file or
-// folder are conditions of the moment, so the file is left alone. A file that exists but
-// cannot be opened at all is bad.
-PrefsFileFault Classify(int code, bool openingExistingFile) {
-    switch (code & 0xff) {
+// Only a file that is not a database, is damaged, or holds a different `prefs` is bad. Every
+// other failure (locks, I/O, permissions, a full disk, SQL errors of the moment) leaves the
+// file alone: it may be another process's live store.
+PrefsFileFault Classify(const Failure& failure) {
+    if (failure.notOurs) return PrefsFileFault::Bad;
+    switch (failure.code & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_ERROR:
-        case SQLITE_FORMAT:
-        case SQLITE_RANGE:
-        case SQLITE_MISMATCH:
-        case SQLITE_CONSTRAINT:
             return PrefsFileFault::Bad;
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
-            return openingExistingFile ? PrefsFileFault::Bad : PrefsFileFault::Unavailable;
         default:
             return PrefsFileFault::Unavailable;
     }
@@ -140,7 +141,8 @@ std::optional<Failure> CheckTable(sqlite3* db) {
         return Failure{SQLITE_ERROR,
                        fmt::format("table prefs has columns ({}), expected (key TEXT PRIMARY "
                                    "KEY, value INTEGER NOT NULL)",
-                                   columns)};
+                                   columns),
+                       true};
     }
     return std::nullopt;
 }
@@ -169,6 +171,19 @@ std::optional<Failure> ReadRows(sqlite3* db, OpenedPrefsFile& out) {
     }
     if (rc != SQLITE_DONE) return Fail(db, rc);
     return std::nullopt;
+}
+
+// Says why SQLite could not open `file`. SQLite's own OS error is that of its last attempt (a
+// read-only open after the read-write one failed), so a folder without write permission would
+// read "No such file or directory"; the file (or, for a new file, its folder) is asked instead.
+std::string OpenReason(const fs::path& file, bool existed) {
+    const fs::path asked = existed ? file : file.parent_path().empty() ? "." : file.parent_path();
+    const int mode = existed ? R_OK | W_OK : W_OK | X_OK;
+    const int error = faccessat(AT_FDCWD, asked.c_str(), mode, AT_EACCESS) == 0 ? 0 : errno;
+    const std::string what = existed ? "the file" : "its folder";
+    if (error == 0) return "unable to open database file";
+    return fmt::format("unable to open database file ({}: {})", what,
+                       std::error_code(error, std::generic_category()).message());
 }
 
 }  // namespace
@@ -206,18 +221,26 @@ OpenedPrefsFile PrefsFile::Open(const fs::path& file) {
     int rc =
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db->db.reset(raw);
-    if (rc != SQLITE_OK) return fail(Classify(rc, existed), Reason(raw, rc));
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    if (rc != SQLITE_OK) return fail(PrefsFileFault::Unavailable, OpenReason(file, existed));
+    sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
 
-    // The first statement reads the header, so a file that is not a database fails here.
+    // The first statement reads the header, so a file that is not a database fails here. The
+    // check, the table and the rows are seen in one write transaction, so a process creating
+    // the table at the same moment is waited for.
     std::optional<Failure> failure = Exec(raw, "PRAGMA journal_mode=DELETE");
     if (!failure) failure = Exec(raw, "PRAGMA synchronous=EXTRA");
+    if (!failure) failure = Exec(raw, "BEGIN IMMEDIATE");
     if (!failure) failure = QuickCheck(raw);
     if (!failure) failure = CheckTable(raw);
+    if (!failure) failure = ReadRows(raw, out);
+    if (!failure) failure = Exec(raw, "COMMIT");
     if (!failure) failure = Prepare(raw, kUpsert, db->upsert);
     if (!failure) failure = Prepare(raw, kDeleteAll, db->deleteAll);
-    if (!failure) failure = ReadRows(raw, out);
-    if (failure) return fail(Classify(failure->code, false), std::move(failure->reason));
+    if (failure) {
+        if (!sqlite3_get_autocommit(raw)) sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+        return fail(Classify(*failure), std::move(failure->reason));
+    }
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
 
     out.file = PrefsFile(std::move(db));
     return out;

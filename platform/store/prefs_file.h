@@ -7,7 +7,8 @@
 //   std::optional<std::string> failure = opened.file->Write(false, changedValues);
 //
 // The file holds one table `prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)`; a file without
-// it gets it. Every commit is durable on return (rollback journal, synchronous=EXTRA).
+// it gets it, inside a write transaction, so processes opening one file at once all succeed.
+// Every commit is durable on return (rollback journal, synchronous=EXTRA).
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,11 @@
 #include "platform/store/prefs_store.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -81,6 +86,28 @@ std::string KeyList(const std::vector<std::string>& keys) {
     return out;
 }
 
+// Holds an exclusive lock on a folder while it lives, so that one process at a time decides
+// whether the prefs file there is bad and replaces it; without it, a second process could move
+// aside the fresh file that the first one just made and goes on writing into. Opening a good
+// file takes the lock too, but only for the moment of the open.
+class FolderLock {
+  public:
+    explicit FolderLock(const fs::path& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+  private:
+    int fd_;
+};
+
 // Opens `file`; a bad one is moved aside and replaced by a fresh one. Every failure is logged
 // in exactly one line; an empty result means the store must live in memory.
 std::optional<OpenedPrefsFile> OpenOrReplace(const fs::path& file) {
@@ -128,7 +155,11 @@ PrefsStore::PrefsStore(const fs::path& folder) : impl_(std::make_unique<Impl>())
         return;
     }
     const fs::path file = folder / kFileName;
-    std::optional<OpenedPrefsFile> opened = OpenOrReplace(file);
+    std::optional<OpenedPrefsFile> opened;
+    {
+        const FolderLock lock(folder);
+        opened = OpenOrReplace(file);
+    }
     if (!opened) return;
     if (!opened->ignoredKeys.empty()) {
         LogErrorLine(

@@ -19,7 +19,11 @@
 // - a folder that cannot be created or used gives one error line and a store in memory only;
 // - a stored value that is not an integer in the 32-bit range reads as absent (one error line
 //   names such keys at open) and stays in the file until the key is written again;
-// - a failed Flush is reported once and retried by the next Flush.
+// - a failed Flush is reported once and retried by the next Flush; after one that works, the
+//   next failure is reported again;
+// - any number of processes may open one folder at the same moment: the table is made once,
+//   and only a file that really is not a prefs store (not a database, damaged, another `prefs`)
+//   counts as bad; locks, permissions and I/O errors leave the file alone.
 //
 // File layout, readable by the ordinary sqlite3 tool:
 //   CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)

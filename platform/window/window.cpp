@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -11,6 +13,95 @@
 #include "platform/render/gl/driver_allocations.h"
 
 namespace skewer {
+namespace {
+
+// SDL video drivers that draw where no person sees: SDL 2.26 falls back to them without a word
+// when no display can be reached.
+bool ShowsNothing(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// Tells whether a Wayland compositor could be reached; when XDG_RUNTIME_DIR is unset the
+// Wayland library prints an error line of its own while SDL probes it.
+bool WaylandReachable() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    return (runtime && *runtime) || (display && display[0] == '/');
+}
+
+// Returns the drivers SDL may try for a window a person sees, in SDL's own order, as the
+// comma-separated list its video-driver hint takes.
+std::string OnScreenDrivers() {
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view name = SDL_GetVideoDriver(i);
+        if (ShowsNothing(name) || (name == "wayland" && !WaylandReachable())) continue;
+        if (!list.empty()) list += ',';
+        list += name;
+    }
+    return list;
+}
+
+// Describes the display variables, for the error when no display can be reached.
+std::string DisplayVariables() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasX = x && *x, hasWayland = wayland && *wayland;
+    if (!hasX && !hasWayland) return "DISPLAY and WAYLAND_DISPLAY are not set";
+    std::string out = "none answers at";
+    if (hasX) out += fmt::format(" DISPLAY={}", x);
+    if (hasX && hasWayland) out += " or";
+    if (hasWayland) out += fmt::format(" WAYLAND_DISPLAY={}", wayland);
+    return out;
+}
+
+// Starts SDL's video system on a driver that shows the window to a person, or on the
+// offscreen driver when `offscreen`; an empty result, or the reason.
+std::string StartVideo(bool offscreen) {
+    // The game handles SIGINT, SIGTERM and SIGHUP itself (see app/), so SDL must not turn them
+    // into quit events of its own.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    if (offscreen) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    } else if (!forced || !*forced) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, OnScreenDrivers().c_str());
+    }
+    const int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (init != 0) {
+        if (offscreen)
+            return fmt::format("Cannot start SDL's offscreen video driver: {}", SDL_GetError());
+        if (forced && *forced)
+            return fmt::format("Cannot start the video driver SDL_VIDEODRIVER={}: {}", forced,
+                               SDL_GetError());
+        return fmt::format("No display to show a window on: {} ({})", DisplayVariables(),
+                           SDL_GetError());
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!offscreen && ShowsNothing(driver ? driver : "")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fmt::format(
+            "No display to show a window on: the {} video driver (SDL_VIDEODRIVER={}) shows "
+            "nothing on a screen",
+            driver, forced ? forced : "");
+    }
+    return {};
+}
+
+// Asks for an OpenGL 3.3 core context with depth and alpha, and `samples` per pixel (0: none).
+void SetContextAttributes(int samples) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, std::max(samples, 0));
+}
+
+}  // namespace
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
@@ -20,6 +111,7 @@ struct Window::Impl {
     bool fingerDown = false;
     bool quit = false;
     int width = 0, height = 0;  // drawable pixels
+    int samples = 0;            // multisamples per pixel of the default framebuffer
 
     ~Impl() {
         if (context) SDL_GL_DeleteContext(context);
@@ -46,6 +138,12 @@ struct Window::Impl {
         return {x * static_cast<float>(width), (1 - y) * static_cast<float>(height)};
     }
 
+    // Lets go of a held button or finger where the pointer last was.
+    void ReleasePointer() {
+        fingerDown = false;
+        pointer->Release(pointer->position());
+    }
+
     void Handle(const SDL_Event& e) {
         switch (e.type) {
             case SDL_QUIT:
@@ -57,11 +155,14 @@ struct Window::Impl {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+                // Button and finger releases may go to another window now: let go here.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleasePointer();
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
-                    !fingerDown)
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    ReleasePointer();  // a finger still down lost its finger-up
                     pointer->Press(FromWindow(e.button.x, e.button.y));
+                }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
@@ -73,11 +174,12 @@ struct Window::Impl {
                     pointer->Move(FromWindow(e.motion.x, e.motion.y));
                 break;
             case SDL_FINGERDOWN:
-                if (!fingerDown) {
-                    fingerDown = true;
-                    finger = e.tfinger.fingerId;
-                    pointer->Press(FromTouch(e.tfinger.x, e.tfinger.y));
-                }
+                // The newest finger is the pointer: one that is still down has either lost its
+                // finger-up or gives way, so no lost event can lock the pointer.
+                ReleasePointer();
+                fingerDown = true;
+                finger = e.tfinger.fingerId;
+                pointer->Press(FromTouch(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERMOTION:
                 if (fingerDown && e.tfinger.fingerId == finger)
@@ -96,38 +198,32 @@ struct Window::Impl {
 };
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
-    const gl::DriverAllocations driverOwned;  // the video driver and Mesa keep their own caches
-    if (options.offscreen)
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    const int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    if (options.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (init != 0) {
-        error = fmt::format(
-            "Cannot start the SDL video system: {} (without a display, set "
-            "SDL_VIDEODRIVER=offscreen or run headless)",
-            SDL_GetError());
+    [[maybe_unused]] const gl::DriverAllocations
+        driverOwned;  // the video driver and Mesa keep their own caches
+    if (std::string why = StartVideo(options.offscreen); !why.empty()) {
+        error = std::move(why);
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    impl->window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         std::max(1, options.width), std::max(1, options.height), flags);
+    // Multisampling where the driver offers it; without, the same window with none.
+    for (int samples : {options.multisamples, 0}) {
+        SetContextAttributes(samples);
+        impl->window =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(1, options.width), std::max(1, options.height), flags);
+        if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
+        if (impl->context || samples == 0) break;
+        if (impl->window) SDL_DestroyWindow(impl->window);
+        impl->window = nullptr;
+    }
     if (!impl->window) {
         error =
             fmt::format("Cannot open a {} x {} window with the {} video driver: {}", options.width,
                         options.height, SDL_GetCurrentVideoDriver(), SDL_GetError());
         return nullptr;
     }
-    impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
         error = fmt::format(
             "Cannot create an OpenGL 3.3 core context with the {} video driver: {} (the "
@@ -137,6 +233,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // may be unsupported; harmless
+    if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &impl->samples) != 0) impl->samples = 0;
     impl->UpdateSize();
     return std::make_unique<Window>(std::move(impl));
 }
@@ -174,6 +271,19 @@ void Window::RequestSize(int width, int height) {
 std::string Window::videoDriver() const {
     const char* name = SDL_GetCurrentVideoDriver();
     return name ? name : "";
+}
+
+int Window::multisamples() const {
+    return impl_->samples;
+}
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) return mode.refresh_rate;
+    return 0;
 }
 
 const std::shared_ptr<PointerTracker>& Window::pointer() const {

@@ -10,9 +10,17 @@
 //   input.SetSource(std::make_unique<SdlPointerSource>(*window));
 //   while (!window->PumpEvents()) { engine.Frame(); window->Present(); }
 //
-// With `offscreen` (or SDL_VIDEODRIVER=offscreen in the environment) SDL gives the same OpenGL
+// A window that is not `offscreen` is one a person sees: where no display can be reached (or
+// SDL_VIDEODRIVER names a driver that shows nothing), Open fails and says so, rather than
+// letting SDL fall back to its offscreen driver. With `offscreen` SDL gives the same OpenGL
 // context through EGL with no display at all: for tests, screenshots and servers. Objects that
 // hold GL resources (the GL render back end) must be destroyed before the window.
+//
+// The pointer: the left mouse button, or the newest finger that touched. Losing the focus lets
+// go of it, and a press (mouse or finger) ends a finger whose finger-up never came, so a lost
+// event never leaves the pointer held.
+//
+// SDL is told to leave SIGINT and SIGTERM alone: the program handles them.
 
 #include <memory>
 #include <string>
@@ -28,12 +36,13 @@ struct WindowOptions {
     bool resizable = true;
     bool offscreen = false;  ///< no display: SDL's offscreen video driver
     bool vsync = true;       ///< wait for the display between frames (where supported)
+    int multisamples = 4;    ///< samples per pixel for smooth edges where offered (0: none)
 };
 
 class Window {
   public:
     /// Opens the window and makes its OpenGL 3.3 core context current; nullptr with `error`
-    /// saying what failed (no display, no OpenGL 3.3) and what to try.
+    /// saying what failed (no display, no OpenGL 3.3).
     [[nodiscard]] static std::unique_ptr<Window> Open(const WindowOptions& options,
                                                       std::string& error);
     ~Window();
@@ -54,6 +63,10 @@ class Window {
     void RequestSize(int width, int height);
     /// Returns the name of the SDL video driver in use ("x11", "wayland", "offscreen").
     [[nodiscard]] std::string videoDriver() const;
+    /// Returns the samples per pixel the driver gave (0: no multisampling).
+    [[nodiscard]] int multisamples() const;
+    /// Returns the display's refresh rate in frames per second; 0 where it is unknown.
+    [[nodiscard]] int refreshRate() const;
 
     /// Returns the pointer events of this window; for SdlPointerSource.
     [[nodiscard]] const std::shared_ptr<PointerTracker>& pointer() const;

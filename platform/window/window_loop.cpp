@@ -1,5 +1,9 @@
 #include "platform/window/window_loop.h"
 
+#include <fmt/format.h>
+
+#include "platform/window/frame_pacer.h"
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/gl/gl_render_backend.h"
@@ -17,24 +21,31 @@ std::unique_ptr<Renderer> MakeRenderer(Window* window, std::string& error) {
 
 int RunWindowLoop(Engine& engine, Window& window, const Renderer& renderer,
                   const WindowLoopOptions& options) {
-    int status = 0;
+    const int refresh = window.refreshRate();
+    FramePacer pacer(options.fps.value_or(refresh > 0 ? refresh : kDefaultFrameRate));
+    const bool wantShot = !options.screenshot.empty();
+    std::string shotError;  // empty once written
+    if (wantShot) shotError = "no frame was drawn";
     for (int frame = 0; options.maxFrames < 0 || frame < options.maxFrames; ++frame) {
-        const bool quit = window.PumpEvents();
+        const bool quit = window.PumpEvents() || (options.stopRequested && options.stopRequested());
         engine.Frame();
         const bool last = quit || frame + 1 == options.maxFrames;
-        if (last && !options.screenshot.empty()) {
-            if (const std::string e = WritePng(options.screenshot, renderer.ReadFrame());
-                !e.empty()) {
-                Log::Error(e);
-                status = 1;
-            } else {
-                Log::Debug("Wrote the screenshot " + options.screenshot.string());
-            }
-        }
+        if (last && wantShot) shotError = WritePng(options.screenshot, renderer.ReadFrame());
         window.Present();
         if (quit) break;
+        if (!last) pacer.Wait();
     }
-    return status;
+    if (!wantShot) return 0;
+    if (!shotError.empty()) {
+        // WritePng names the file itself; the loop's own reasons need it added.
+        Log::Error(
+            shotError.starts_with("Cannot write ")
+                ? shotError
+                : fmt::format("Cannot write {}: {}", options.screenshot.string(), shotError));
+        return 1;
+    }
+    Log::Debug("Wrote the screenshot " + options.screenshot.string());
+    return 0;
 }
 
 }  // namespace skewer

@@ -15,7 +15,9 @@
 // Declare the window before the renderer so the renderer (and its GL objects) goes first.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/render/renderer.h"
@@ -30,13 +32,23 @@ class Engine;
 [[nodiscard]] std::unique_ptr<Renderer> MakeRenderer(Window* window, std::string& error);
 
 struct WindowLoopOptions {
-    int maxFrames = -1;                ///< -1: until the user quits
-    std::filesystem::path screenshot;  ///< when set, the last frame is written here as PNG
+    int maxFrames = -1;                     ///< -1: until the user quits
+    std::filesystem::path screenshot = {};  ///< when set, the last frame is written here as PNG
+    /// Frames per second at most; unset: the display's refresh rate (60 where unknown); 0: no
+    /// cap (for offscreen runs that go as fast as they can).
+    std::optional<int> fps = std::nullopt;
+    /// Asked before every frame; true ends the loop as a quit request does.
+    std::function<bool()> stopRequested = nullptr;
 };
 
-/// Runs frames until the user quits or `maxFrames` have run: pump the window's events, run an
-/// engine frame (which draws), write the screenshot after the last one, present. Returns 0, or
-/// 1 when the screenshot could not be written (the reason goes to the error log).
+/// Frames per second the window loop holds to where the display does not tell its rate.
+inline constexpr int kDefaultFrameRate = 60;
+
+/// Runs frames until the user quits, `stopRequested` says so, or `maxFrames` have run: pump
+/// the window's events, run an engine frame (which draws), write the screenshot after the
+/// last one, present, wait for the frame cap. Returns 0, or 1 when a screenshot was asked for
+/// and not written (no frame ran, or the file could not be written; the reason goes to the
+/// error log).
 int RunWindowLoop(Engine& engine, Window& window, const Renderer& renderer,
                   const WindowLoopOptions& options);
 

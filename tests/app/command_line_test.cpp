@@ -1,44 +1,149 @@
-// The executable's command line: good arguments, and errors that name the bad one.
+// The executable's command line: every option in both spellings, defaults, limits, and errors
+// that name the bad argument, print the usage and ask for exit status 2.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
 
 #include "app/command_line.h"
 
 namespace skewer::app {
 namespace {
 
-TEST(CommandLineTest, ParsesEveryOption) {
-    auto r = ParseCommandLine({"--headless", "--size", "720x1280", "--max-frames", "30", "--seed",
-                               "42", "--data-dir", "/tmp/x", "--dev", "--screenshot", "a.png"});
-    ASSERT_TRUE(r.options) << r.error;
-    EXPECT_TRUE(r.options->headless);
-    EXPECT_TRUE(r.options->dev);
-    EXPECT_EQ(r.options->width, 720);
-    EXPECT_EQ(r.options->height, 1280);
-    EXPECT_EQ(r.options->maxFrames, 30);
-    EXPECT_EQ(r.options->seed, 42u);
-    EXPECT_EQ(r.options->dataDir, "/tmp/x");
-    EXPECT_EQ(r.options->screenshot, "a.png");
-    EXPECT_FALSE(ParseCommandLine({}).options->headless);
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+TEST(CommandLineTest, ParsesEveryOptionInBothSpellings) {
+    const std::vector<std::vector<std::string>> spellings = {
+        {"--headless", "--size", "720x1280", "--max-frames", "30", "--seed", "42", "--data-dir",
+         "/tmp/x", "--dev", "--screenshot", "a.png", "--fps", "30"},
+        {"--headless", "--size=720x1280", "--max-frames=30", "--seed=42", "--data-dir=/tmp/x",
+         "--dev", "--screenshot=a.png", "--fps=30"},
+    };
+    for (const auto& args : spellings) {
+        const ParseResult r = ParseCommandLine(args);
+        ASSERT_TRUE(r.options) << r.message;
+        EXPECT_TRUE(r.options->headless);
+        EXPECT_TRUE(r.options->dev);
+        EXPECT_EQ(r.options->width, 720);
+        EXPECT_EQ(r.options->height, 1280);
+        EXPECT_EQ(r.options->maxFrames, 30);
+        EXPECT_EQ(r.options->seed, 42u);
+        EXPECT_EQ(r.options->dataDir, "/tmp/x");
+        EXPECT_EQ(r.options->screenshot, "a.png");
+        EXPECT_EQ(r.options->fps, 30);
+    }
 }
 
-TEST(CommandLineTest, RejectsUnknownAndMalformedArguments) {
+TEST(CommandLineTest, DefaultsWhenNothingIsGiven) {
+    const ParseResult r = ParseCommandLine({});
+    ASSERT_TRUE(r.options) << r.message;
+    EXPECT_FALSE(r.options->headless);
+    EXPECT_FALSE(r.options->dev);
+    EXPECT_EQ(r.options->width, 540);
+    EXPECT_EQ(r.options->height, 960);
+    EXPECT_EQ(r.options->maxFrames, -1);
+    EXPECT_EQ(r.options->seed, 1u);
+    EXPECT_EQ(r.options->fps, std::nullopt);
+    EXPECT_TRUE(r.options->dataDir.empty());
+    EXPECT_TRUE(r.options->screenshot.empty());
+}
+
+TEST(CommandLineTest, TakesTheLimitsOfEachRange) {
     struct Case {
         std::vector<std::string> args;
-        std::string error;
+        std::function<bool(const Options&)> holds;
     };
     const Case cases[] = {
-        {{"--fly"}, "unknown argument '--fly'"},
-        {{"--size", "540"}, "--size needs WxH with sides from 64 to 8192, e.g. 540x960"},
-        {{"--size", "10x10"}, "--size needs WxH with sides from 64 to 8192, e.g. 540x960"},
-        {{"--max-frames", "-3"}, "--max-frames needs a whole number of 0 or more"},
-        {{"--max-frames", "12abc"}, "--max-frames needs a whole number of 0 or more"},
-        {{"--seed"}, "--seed needs a whole number"},
-        {{"--data-dir"}, "--data-dir needs a folder"},
+        {{"--seed", "0"}, [](const Options& o) { return o.seed == 0; }},
+        {{"--seed", "18446744073709551615"},
+         [](const Options& o) { return o.seed == std::numeric_limits<uint64_t>::max(); }},
+        {{"--max-frames", "0"}, [](const Options& o) { return o.maxFrames == 0; }},
+        {{"--max-frames", "2147483647"},
+         [](const Options& o) { return o.maxFrames == std::numeric_limits<int>::max(); }},
+        {{"--max-frames", "010"}, [](const Options& o) { return o.maxFrames == 10; }},
+        {{"--fps", "0"}, [](const Options& o) { return o.fps == 0; }},
+        {{"--fps", "1000"}, [](const Options& o) { return o.fps == 1000; }},
+        {{"--size", "64x8192"}, [](const Options& o) { return o.width == 64 && o.height == 8192; }},
+        {{"--data-dir", "-odd"}, [](const Options& o) { return o.dataDir == "-odd"; }},
     };
     for (const Case& c : cases) {
-        auto r = ParseCommandLine(c.args);
+        const ParseResult r = ParseCommandLine(c.args);
+        ASSERT_TRUE(r.options) << c.args[0] << " " << c.args[1] << ": " << r.message;
+        EXPECT_TRUE(c.holds(*r.options)) << c.args[0] << " " << c.args[1];
+    }
+}
+
+TEST(CommandLineTest, RefusesBadArgumentsWithTheReasonAndTheUsage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;  // part of the first line
+    };
+    const Case cases[] = {
+        {{"--fly"}, "--fly"},
+        {{"extra"}, "extra"},
+        {{"--size", "540"}, "--size: needs WxH with sides from 64 to 8192"},
+        {{"--size", "63x960"}, "--size: needs WxH with sides from 64 to 8192"},
+        {{"--size", "540x8193"}, "--size: needs WxH"},
+        {{"--max-frames", "-3"}, "--max-frames: needs a whole number from 0 to 2147483647"},
+        {{"--max-frames", "12abc"}, "--max-frames: needs a whole number"},
+        {{"--max-frames", "2147483648"}, "--max-frames: needs a whole number"},
+        {{"--max-frames", "0x10"}, "--max-frames: needs a whole number"},
+        {{"--seed", "-1"}, "--seed: needs a whole number from 0 to 18446744073709551615"},
+        {{"--seed", "18446744073709551616"}, "--seed: needs a whole number"},
+        {{"--seed", " 5"}, "--seed: needs a whole number"},
+        {{"--seed"}, "--seed"},
+        {{"--fps", "1001"}, "--fps: needs a whole number from 0 to 1000"},
+        {{"--data-dir"}, "--data-dir"},
+        {{"--data-dir="}, "--data-dir"},
+        {{"--data-dir", ""}, "--data-dir: needs a DIR, not an empty name"},
+        // The next option is not taken for the folder.
+        {{"--data-dir", "--headless"}, "--data-dir: needs a DIR, not the option '--headless'"},
+        {{"--screenshot", "--seed=4"}, "--screenshot: needs a FILE, not the option '--seed=4'"},
+        {{"--data-dir", "-h"}, "--data-dir: needs a DIR, not the option '-h'"},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = ParseCommandLine(c.args);
         EXPECT_FALSE(r.options) << c.args[0];
-        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.exitCode, 2) << c.args[0];
+        const std::string firstLine = r.message.substr(0, r.message.find('\n'));
+        EXPECT_THAT(firstLine, StartsWith("skewer: ")) << c.args[0];
+        EXPECT_THAT(firstLine, HasSubstr(c.reason));
+        EXPECT_THAT(r.message, HasSubstr(Usage())) << c.args[0];
+    }
+}
+
+TEST(CommandLineTest, HelpGivesTheUsageWithEveryOptionAndTheDataFolder) {
+    const ParseResult r = ParseCommandLine({"--help"});
+    EXPECT_FALSE(r.options);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.message, Usage());
+    for (const char* text :
+         {"--headless", "--size WxH", "--max-frames N", "--fps N", "--screenshot FILE",
+          "--data-dir DIR", "--seed N", "--dev", "headless: 600", "$XDG_DATA_HOME",
+          "~/.local/share/skewer", "skewer-data in the working folder"}) {
+        EXPECT_THAT(r.message, HasSubstr(text));
+    }
+}
+
+TEST(DefaultDataDirTest, FollowsXdgThenHomeThenTheWorkingFolder) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"/x/data", "/home/a", "/x/data/skewer"},
+        {"", "/home/a", "/home/a/.local/share/skewer"},
+        {"relative/data", "/home/a", "/home/a/.local/share/skewer"},  // XDG paths are absolute
+        {nullptr, "/home/a", "/home/a/.local/share/skewer"},
+        {nullptr, nullptr, "skewer-data"},
+        {"", "", "skewer-data"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DefaultDataDir(c.xdg, c.home), c.folder)
+            << (c.xdg ? c.xdg : "(unset)") << ", " << (c.home ? c.home : "(unset)");
     }
 }
 

@@ -1,19 +1,31 @@
 // Runs the game executable the way a player and CI do: headless, offscreen with a screenshot,
-// in a window under Xvfb when it is installed, and with bad arguments.
+// in a window under Xvfb when it is installed, with no display, with signals, with a data
+// folder it may not write, and with bad arguments.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <stb/stb_image.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kXvfb = "xvfb-run -a -s '-screen 0 1280x1024x24'";
 
 class SmokeTest : public testing::Test {
   protected:
@@ -23,28 +35,49 @@ class SmokeTest : public testing::Test {
         game = bin ? fs::path(bin)
                    : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "skewer";
         ASSERT_TRUE(fs::exists(game)) << "no game executable at " << game;
-        dir = fs::temp_directory_path() /
-              ("skewer-smoke-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        std::string pattern = fs::temp_directory_path() / "skewer-smoke-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs the game with `args`; the drivers' own allocations are not this game's leaks.
-    int Run(const std::string& args, const std::string& prefix = "") {
-        const std::string cmd = "env ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + prefix +
-                                " '" + game.string() + "' --data-dir '" + dir.string() + "' " +
-                                args + " > '" + (dir / "out.txt").string() + "' 2>&1";
+    // The command that runs the game with `args`, its output going to out.txt. The drivers' own
+    // allocations are not this game's leaks; the caller's SDL_VIDEODRIVER must not choose the
+    // driver for the game. `env` adds `env` arguments (VAR=value, -u VAR).
+    std::string Command(const std::string& args, const std::string& env = "") const {
+        return "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy env " +
+               env + " '" + game.string() + "' --data-dir '" + (dir / "data").string() + "' " +
+               args;
+    }
+    // Runs `command` in the shell, in the test's folder (so that anything written to a relative
+    // name lands there), output to out.txt; returns the exit status (-1: killed).
+    int Shell(const std::string& command) {
+        const std::string cmd = "cd '" + dir.string() + "' && " + command + " > '" +
+                                (dir / "out.txt").string() + "' 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string Read(const fs::path& p) {
+    int Run(const std::string& args, const std::string& env = "") {
+        return Shell(Command(args, env));
+    }
+    int RunInXvfb(const std::string& args, const std::string& env = "") {
+        return Shell(std::string(kXvfb) + " " + Command(args, env));
+    }
+    std::string Read(const fs::path& p) const {
         std::ifstream in(p);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
+    std::string Out() const { return Read(dir / "out.txt"); }
+    std::string Log() const { return Read(dir / "data" / "log.txt"); }
+    // Skips the test where no OpenGL context can be had offscreen at all.
+    void SkipWithoutOpenGl(int rc) {
+        if (rc == 1 && Out().find("Cannot draw") != std::string::npos)
+            GTEST_SKIP() << "no OpenGL context here: " << Out();
+    }
+    static bool HaveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+
     // A picture of the arena has sky, ground and characters: many distinct colours.
     void ExpectNotBlank(const fs::path& png) {
         int w = 0, h = 0, n = 0;
@@ -64,39 +97,186 @@ class SmokeTest : public testing::Test {
     fs::path game, dir;
 };
 
+// Settings that leave no display to open a window on.
+const std::string kNoDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR";
+
 TEST_F(SmokeTest, HeadlessRunSaysWhatItDidAndLogsToTheDataFolder) {
-    EXPECT_EQ(Run("--headless --max-frames 120"), 0) << Read(dir / "out.txt");
-    const std::string log = Read(dir / "log.txt");
-    EXPECT_NE(log.find("Ran 120 frames, 2.0 s of game time"), std::string::npos) << log;
-    EXPECT_NE(log.find("knocked over"), std::string::npos) << log;
-    EXPECT_TRUE(fs::exists(dir / "prefs.db"));
+    EXPECT_EQ(Run("--headless --max-frames 120"), 0) << Out();
+    const std::string log = Log();
+    EXPECT_THAT(log, HasSubstr("Ran 120 frames, 2.0 s of game time"));
+    EXPECT_THAT(log, HasSubstr("knocked over"));
+    EXPECT_TRUE(fs::exists(dir / "data" / "prefs.db"));
+    const std::regex line(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z (DEBUG|ERROR) .+)");
+    std::istringstream lines(log);
+    for (std::string l; std::getline(lines, l);) EXPECT_TRUE(std::regex_match(l, line)) << l;
 }
 
 TEST_F(SmokeTest, OffscreenScreenshotShowsTheArena) {
     const int rc =
         Run("--headless --max-frames 60 --screenshot '" + (dir / "a.png").string() + "'");
-    if (rc == 1 && Read(dir / "out.txt").find("Cannot draw") != std::string::npos)
-        GTEST_SKIP() << "no OpenGL context here: " << Read(dir / "out.txt");
-    ASSERT_EQ(rc, 0) << Read(dir / "out.txt");
+    SkipWithoutOpenGl(rc);
+    ASSERT_EQ(rc, 0) << Out();
     ExpectNotBlank(dir / "a.png");
 }
 
+TEST_F(SmokeTest, HeadlessScreenshotEndsAfterTheDefault600Frames) {
+    const int rc = Run("--headless --screenshot '" + (dir / "a.png").string() + "'", "timeout 120");
+    SkipWithoutOpenGl(rc);
+    ASSERT_EQ(rc, 0) << Out();
+    EXPECT_THAT(Log(), HasSubstr("Ran 600 frames"));
+    EXPECT_TRUE(fs::exists(dir / "a.png"));
+}
+
+TEST_F(SmokeTest, AScreenshotNotWrittenExitsWith1AndTheReason) {
+    struct Case {
+        std::string args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"--max-frames 0 --screenshot '" + (dir / "never.png").string() + "'",
+         "Cannot write " + (dir / "never.png").string() + ": no frame was drawn"},
+        {"--max-frames 2 --screenshot /dev/full",
+         "Cannot write /dev/full: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        const int rc = Run("--headless " + c.args);
+        SkipWithoutOpenGl(rc);
+        EXPECT_EQ(rc, 1) << c.args;
+        EXPECT_THAT(Out(), HasSubstr(c.reason));
+        EXPECT_THAT(Out(), Not(HasSubstr("Wrote the screenshot")));
+    }
+}
+
 TEST_F(SmokeTest, WindowUnderXvfbShowsTheArena) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
-    const int rc = Run("--max-frames 60 --screenshot '" + (dir / "b.png").string() + "'",
-                       "xvfb-run -a -s '-screen 0 1280x1024x24'");
-    ASSERT_EQ(rc, 0) << Read(dir / "out.txt");
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const int rc = RunInXvfb("--max-frames 60 --screenshot '" + (dir / "b.png").string() + "'");
+    ASSERT_EQ(rc, 0) << Out();
+    EXPECT_THAT(Out(), HasSubstr("on the x11 video driver"));
     ExpectNotBlank(dir / "b.png");
 }
 
+TEST_F(SmokeTest, WithoutASoundCardOneLineOfOursSaysSo) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    ASSERT_EQ(RunInXvfb("--max-frames 5", "SDL_AUDIODRIVER=alsa"), 0) << Out();
+    EXPECT_THAT(Out(), Not(HasSubstr("ALSA lib")));
+}
+
+TEST_F(SmokeTest, WithoutADisplayAWindowedRunSaysSoOnceAndRunsHeadless) {
+    struct Case {
+        const char* name;
+        std::string env;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no display", kNoDisplay, "DISPLAY and WAYLAND_DISPLAY are not set"},
+        {"a display nobody answers at", kNoDisplay + " DISPLAY=:64998",
+         "none answers at DISPLAY=:64998"},
+        {"the offscreen driver asked for", "SDL_VIDEODRIVER=offscreen",
+         "the offscreen video driver (SDL_VIDEODRIVER=offscreen) shows nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Run("--max-frames 30", c.env), 0) << Out();
+        const std::string out = Out();
+        const std::string line = "No display to show a window on: " + c.reason;
+        EXPECT_THAT(out, HasSubstr(line));
+        EXPECT_EQ(out.find("running headless"), out.rfind("running headless")) << out;
+        EXPECT_THAT(out, HasSubstr("Frame 30: 0.5 s of game time"));  // headless, fixed time
+    }
+}
+
+TEST_F(SmokeTest, WithoutADisplayAScreenshotIsDrawnOffscreen) {
+    const int rc =
+        Run("--max-frames 30 --screenshot '" + (dir / "c.png").string() + "'", kNoDisplay);
+    SkipWithoutOpenGl(rc);
+    ASSERT_EQ(rc, 0) << Out();
+    EXPECT_THAT(Out(), HasSubstr("running headless"));
+    ExpectNotBlank(dir / "c.png");
+}
+
+// Starts `command` in the background; the game writes its process id to pid.txt.
+pid_t Start(const std::string& command) {
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+
+TEST_F(SmokeTest, StopSignalsEndTheFrameSaveAndSumUp) {
+    struct Case {
+        int signal;
+        bool window;  // in a window under Xvfb, else headless
+    };
+    const Case cases[] = {
+        {SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGTERM, true}, {SIGHUP, true}};
+    for (const Case& c : cases) {
+        if (c.window && !HaveXvfb()) continue;
+        SCOPED_TRACE(testing::Message() << strsignal(c.signal) << (c.window ? " in a window" : ""));
+        fs::remove_all(dir / "data");
+        const fs::path pidFile = dir / "pid.txt";
+        fs::remove(pidFile);
+        // The game's shell writes its own id, then becomes the game; under xvfb-run that
+        // shell is a child of xvfb-run, so its $$ is escaped from the outer shell.
+        const std::string pid = c.window ? "\\$\\$" : "$$";
+        const std::string run = "echo " + pid + " > '" + pidFile.string() + "'; exec " +
+                                Command(c.window ? "" : "--headless --max-frames 100000000");
+        const std::string command =
+            (c.window ? std::string(kXvfb) + " sh -c \"" + run + "\"" : run) + " > '" +
+            (dir / "out.txt").string() + "' 2>&1";
+        const pid_t child = Start(command);
+        ASSERT_GT(child, 0);
+        // Waits until the run is under way: frames are being played.
+        const std::string started = c.window ? "Window:" : "Frame 120:";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Log().find(started) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_THAT(Log(), HasSubstr(started)) << Out();
+        const pid_t gamePid = std::stoi(Read(pidFile));
+        ASSERT_EQ(kill(gamePid, c.signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal: " << Out();
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << Out();
+        EXPECT_THAT(Log(), HasSubstr("Ran "));
+    }
+}
+
+TEST_F(SmokeTest, ADataFolderThatCannotBeWrittenSaysPermissionDenied) {
+    // Root writes anywhere: the game then runs as the user nobody.
+    std::string asUser;
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv > /dev/null 2>&1") != 0)
+            GTEST_SKIP() << "needs setpriv to run as an ordinary user";
+        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    const fs::path locked = dir / "locked";
+    fs::create_directories(locked);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    for (const fs::path& data : {locked, locked / "data"}) {
+        SCOPED_TRACE(data.string());
+        const std::string cmd = asUser + "env ASAN_OPTIONS=detect_leaks=0 '" + game.string() +
+                                "' --headless --max-frames 3 --data-dir '" + data.string() + "'";
+        ASSERT_EQ(Shell(cmd), 0) << Out();
+        const std::string out = Out();
+        EXPECT_THAT(out, HasSubstr("Cannot write the log file " + (data / "log.txt").string() +
+                                   ": Permission denied"));
+        EXPECT_THAT(out, ::testing::ContainsRegex("prefs [^\n]*Permission denied"));
+        EXPECT_THAT(out, Not(HasSubstr("No such file")));
+    }
+}
+
 TEST_F(SmokeTest, BadArgumentsPrintTheUsageAndExitWith2) {
-    EXPECT_EQ(Run("--size 12"), 2);
-    const std::string out = Read(dir / "out.txt");
-    EXPECT_NE(out.find("--size needs WxH"), std::string::npos) << out;
-    EXPECT_NE(out.find("Usage: skewer"), std::string::npos) << out;
+    for (const char* args : {"--size 12", "--data-dir --headless", "--fps=-1", "--fly"}) {
+        EXPECT_EQ(Run(args), 2) << args;
+        EXPECT_THAT(Out(), HasSubstr("Usage: skewer")) << args;
+    }
     EXPECT_EQ(Run("--help"), 0);
-    EXPECT_NE(Read(dir / "out.txt").find("--max-frames N"), std::string::npos);
+    EXPECT_THAT(Out(), HasSubstr("--max-frames N"));
 }
 
 }  // namespace

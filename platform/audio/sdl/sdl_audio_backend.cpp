@@ -1,6 +1,7 @@
 #include "platform/audio/sdl/sdl_audio_backend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -15,6 +16,34 @@ namespace {
 constexpr int kDeviceRate = 44100;
 constexpr int kDeviceChannels = 2;
 constexpr int kBufferFrames = 1024;  // about 23 ms per callback
+
+// ALSA's error handler type (alsa/error.h), spelled out so the build needs no ALSA headers.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
+                                  const char* fmt, ...);
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Keeps ALSA's own error lines off the terminal while it lives: on a machine without a sound
+// card, ALSA prints a dozen of them while SDL looks for a device, burying the one line the game
+// prints itself. SDL loads ALSA at run time, so the handler is set in the same loaded library.
+class QuietAlsa {
+  public:
+    QuietAlsa() : library_(dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+        if (library_)
+            setHandler_ = reinterpret_cast<int (*)(AlsaErrorHandler)>(
+                dlsym(library_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&IgnoreAlsaError);
+    }
+    ~QuietAlsa() {
+        if (setHandler_) setHandler_(nullptr);  // ALSA's own handler again
+        if (library_) dlclose(library_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+  private:
+    void* library_;
+    int (*setHandler_)(AlsaErrorHandler) = nullptr;
+};
 
 // True while the voice is heard as playing: not stopped and not run out.
 bool Sounding(const MixVoice& v) {
@@ -35,6 +64,7 @@ class SdlAudioBackend final : public AudioBackend {
     // Starts SDL audio, opens the default device and starts it; false with the reason when
     // that fails (the destructor undoes whatever was done).
     bool Open(std::string& whyNot) {
+        const QuietAlsa quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             whyNot = fmt::format("SDL audio did not start ({})", SDL_GetError());
             return false;

@@ -1,9 +1,7 @@
 #include "platform/services/desktop/desktop_analytics.h"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <utility>
@@ -14,10 +12,6 @@ namespace skewer {
 namespace {
 
 constexpr const char* kFileName = "analytics.jsonl";
-
-std::string ErrorText(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
 
 }  // namespace
 
@@ -33,10 +27,6 @@ std::string FormatUtcTime(std::chrono::system_clock::time_point time) {
                        clock.subseconds().count());
 }
 
-void DesktopAnalytics::FileCloser::operator()(std::FILE* file) const {
-    std::fclose(file);
-}
-
 DesktopAnalytics::DesktopAnalytics(DesktopAnalyticsSettings settings, Clock clock)
     : settings_(std::move(settings)), clock_(std::move(clock)) {
     if (!clock_) clock_ = [] { return std::chrono::system_clock::now(); };
@@ -50,10 +40,8 @@ std::filesystem::path DesktopAnalytics::filePath() const {
 
 void DesktopAnalytics::Initialize() {
     if (state_ != State::NotStarted) return;
-    errno = 0;
-    file_.reset(std::fopen(filePath().c_str(), "a"));
-    if (!file_) {
-        Fail("open", errno);
+    if (const int error = file_.Open(filePath()); error != 0) {
+        Fail("open", error);
         return;
     }
     state_ = State::Open;
@@ -81,20 +69,15 @@ void DesktopAnalytics::SendProgression(ProgressionStatus status,
 
 void DesktopAnalytics::WriteLine(const std::string& line) {
     if (state_ != State::Open) return;
-    std::FILE* file = file_.get();
-    errno = 0;
-    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() ||
-        std::fputc('\n', file) == EOF || std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) {
-        Fail("write", errno);
-    }
+    if (const int error = file_.Append(line, true); error != 0) Fail("write", error);
 }
 
 void DesktopAnalytics::Fail(std::string_view action, int error) {
     state_ = State::Failed;
-    file_.reset();
+    file_ = LineFile();
     pending_.clear();
-    Log::Error(fmt::format("Analytics: cannot {} {}: {}", action, filePath().string(),
-                           error != 0 ? ErrorText(error) : std::string("unknown error")));
+    Log::Error(
+        fmt::format("Analytics: cannot {} {}: {}", action, filePath().string(), ErrnoText(error)));
 }
 
 }  // namespace skewer

@@ -10,11 +10,12 @@
 // "time" is the moment the event was sent, as ISO-8601 UTC text with milliseconds.
 // Events sent before Initialize() are kept in memory and written, in order and with their own
 // time, when Initialize() opens the file (start-up order between the game's parts is not fixed).
-// Each line is flushed and synced to disk before the call returns. If the file cannot be
-// opened or written, one error names the file and the reason, and later events are dropped.
+// Each line is written whole in one write and synced to disk before the call returns; a file
+// that an earlier run left ending mid-line gets a line break first (see line_file.h). If the
+// file cannot be opened or written, one error names the file and the reason, and later events
+// are dropped.
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "platform/services/analytics_service.h"
+#include "platform/services/desktop/line_file.h"
 
 namespace skewer {
 
@@ -51,9 +53,6 @@ class DesktopAnalytics final : public AnalyticsService {
 
   private:
     enum class State { NotStarted, Open, Failed };
-    struct FileCloser {
-        void operator()(std::FILE* file) const;
-    };
 
     void WriteLine(const std::string& line);
     void Fail(std::string_view action, int error);
@@ -61,7 +60,7 @@ class DesktopAnalytics final : public AnalyticsService {
     DesktopAnalyticsSettings settings_;
     Clock clock_;
     State state_ = State::NotStarted;
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    LineFile file_;
     std::vector<std::string> pending_;  // lines made before Initialize()
 };
 

@@ -1,6 +1,8 @@
 // PNG files: rows written top first, read back with the image loader.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <stb_image.h>
@@ -32,14 +34,19 @@ TEST(PngWriterTest, WritesTopRowFirstAndAllChannels) {
     stbi_image_free(px);
 }
 
-TEST(PngWriterTest, FailuresNameTheFile) {
+TEST(PngWriterTest, FailuresNameTheFileAndTheReason) {
     const Image image{1, 1, {{1, 2, 3, 4}}};
-    const std::string error = WritePng("/nonexistent-folder/shot.png", image);
-    EXPECT_EQ(error.rfind("Cannot write /nonexistent-folder/shot.png: ", 0), 0u) << error;
+    EXPECT_EQ(WritePng("/nonexistent-folder/shot.png", image),
+              "Cannot write /nonexistent-folder/shot.png: No such file or directory");
     const test::TempFile empty("png_writer_empty", ".png");
     EXPECT_EQ(WritePng(empty.path(), Image{}),
               "Cannot write " + empty.path().string() + ": the image has no pixels");
     EXPECT_FALSE(std::filesystem::exists(empty.path()));
+    // A full disk: every write fails, which the encoder's own file writer never noticed.
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_EQ(WritePng("/dev/full", image), "Cannot write /dev/full: No space left on device");
+        EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "only regular files are removed";
+    }
 }
 
 }  // namespace

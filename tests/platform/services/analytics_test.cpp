@@ -91,14 +91,29 @@ TEST_F(DesktopAnalyticsTest, KeepsEventsSentBeforeInitializeAndWritesThemInOrder
     EXPECT_THAT(statuses, ElementsAre(R"(start ["1"])", R"(complete ["1","3"])", R"(start ["2"])"));
 }
 
-TEST_F(DesktopAnalyticsTest, AppendsToTheFileOfEarlierRuns) {
-    { std::ofstream(folder_ / "analytics.jsonl") << "{\"earlier\":true}\n"; }
-    DesktopAnalytics analytics = Make(folder_);
-    analytics.Initialize();
-    analytics.AddProgressionEvent(ProgressionStatus::Start, "1");
-    const std::vector<std::string> lines = Lines();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "{\"earlier\":true}");
+TEST_F(DesktopAnalyticsTest, AppendsToTheFileOfEarlierRunsStartingOnAFreshLine) {
+    struct Case {
+        const char* earlier;                 // the file as an earlier run left it
+        std::vector<std::string> keptLines;  // lines before the new event
+    };
+    const Case cases[] = {
+        {"{\"earlier\":true}\n", {"{\"earlier\":true}"}},
+        // A run killed in the middle of a line: the fragment stays a line of its own.
+        {"{\"earlier\":true}\n{\"time\":\"20", {"{\"earlier\":true}", "{\"time\":\"20"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.earlier);
+        { std::ofstream(folder_ / "analytics.jsonl") << c.earlier; }
+        DesktopAnalytics analytics = Make(folder_);
+        analytics.Initialize();
+        analytics.AddProgressionEvent(ProgressionStatus::Start, "1");
+        std::vector<std::string> lines = Lines();
+        ASSERT_EQ(lines.size(), c.keptLines.size() + 1);
+        EXPECT_EQ(nlohmann::json::parse(lines.back())["status"], "start");
+        lines.pop_back();
+        EXPECT_EQ(lines, c.keptLines);
+    }
 }
 
 TEST_F(DesktopAnalyticsTest, ReplacesBytesThatAreNotUtf8) {

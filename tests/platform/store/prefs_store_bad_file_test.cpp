@@ -221,10 +221,40 @@ TEST_F(PrefsStoreBadFileTest, FailedFlushIsReportedOnceAndRetriedLater) {
     ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
     store.Flush();
     EXPECT_THAT(cap.errors(), SizeIs(1));
-    PrefsStore reopened(dir_);
-    EXPECT_FALSE(reopened.HasKey("currentLevel"));  // the delete reached the file after all
-    EXPECT_FALSE(reopened.HasKey("currentCoins"));
-    EXPECT_EQ(reopened.GetInt("Vibration", 1), 0);
+    {
+        PrefsStore reopened(dir_);
+        EXPECT_FALSE(reopened.HasKey("currentLevel"));  // the delete reached the file after all
+        EXPECT_FALSE(reopened.HasKey("currentCoins"));
+        EXPECT_EQ(reopened.GetInt("Vibration", 1), 0);
+    }
+
+    // After a flush that worked, the next failure is news again.
+    ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    store.SetInt("currentCoins", 11);
+    store.Flush();
+    EXPECT_THAT(cap.errors(), SizeIs(2));
+    ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+}
+
+// The reason names what really stops the store: a folder without write permission is
+// "Permission denied", not a missing file. Root may write anywhere, so a root run drops to an
+// ordinary user in a child process.
+TEST_F(PrefsStoreBadFileTest, AFolderWithoutWritePermissionSaysPermissionDenied) {
+    const fs::path folder = dir_ / "read-only";
+    fs::create_directories(folder);
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    const int status = test::RunAsOrdinaryUser([&folder] {
+        LogCapture cap;
+        PrefsStore store(folder);
+        for (const std::string& line : cap.errors()) std::fprintf(stderr, "%s\n", line.c_str());
+        const bool says = cap.errors().size() == 1 &&
+                          cap.errors()[0].find("Permission denied") != std::string::npos;
+        return store.path().empty() && says ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "expected one error line saying Permission denied (above)";
+    EXPECT_FALSE(fs::exists(folder / "prefs.db.bad"));
 }
 
 }  // namespace

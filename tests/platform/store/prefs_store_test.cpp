@@ -181,6 +181,71 @@ TEST_F(PrefsStoreTest, FlushedValueSurvivesTheProcessBeingKilled) {
     EXPECT_THAT(cap.errors(), ::testing::IsEmpty());
 }
 
+// Many starts on one folder at the same moment: every process gets the file, a live file is
+// never taken for a bad one, a bad one is moved aside once, and every flushed value is there.
+TEST_F(PrefsStoreTest, ProcessesStartingAtOnceShareOneFile) {
+    constexpr int kProcesses = 12;
+    struct Case {
+        const char* name;
+        std::string startingFile;  // empty: no file yet
+        int errorLines;            // summed over all processes
+    };
+    const Case cases[] = {
+        {"first start", "", 0},
+        {"a bad file to move aside", std::string(3000, 'x'), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        if (!c.startingFile.empty()) test::WriteBytes(File(), c.startingFile);
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < kProcesses; ++i) {
+            const pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                close(gate[1]);
+                char byte;
+                (void)!read(gate[0], &byte, 1);  // returns when the parent closes the gate
+                int status = 0;
+                {
+                    LogCapture cap;
+                    PrefsStore store(dir_);
+                    store.SetInt("process " + std::to_string(i), i);
+                    store.Flush();
+                    status =
+                        static_cast<int>(cap.errors().size()) + (store.path().empty() ? 100 : 0);
+                }
+                _exit(status);
+            }
+            children.push_back(child);
+        }
+        close(gate[0]);
+        close(gate[1]);  // opens the gate for every child at once
+        int errorLines = 0;
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_LT(WEXITSTATUS(status), 100) << "a process kept its prefs in memory only";
+            errorLines += WEXITSTATUS(status) % 100;
+        }
+        EXPECT_EQ(errorLines, c.errorLines);
+        EXPECT_EQ(std::filesystem::exists(dir_ / "prefs.db.bad"), !c.startingFile.empty());
+        if (!c.startingFile.empty()) {
+            EXPECT_EQ(test::ReadBytes(dir_ / "prefs.db.bad"), c.startingFile);
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "prefs.db.bad-2"));
+        LogCapture cap;
+        PrefsStore reopened(dir_);
+        for (int i = 0; i < kProcesses; ++i)
+            EXPECT_EQ(reopened.GetInt("process " + std::to_string(i), -1), i) << i;
+        EXPECT_THAT(cap.errors(), ::testing::IsEmpty());
+    }
+}
+
 TEST_F(PrefsStoreTest, MissingFoldersAreCreated) {
     const std::filesystem::path nested = dir_ / "a" / "b" / "data";
     {

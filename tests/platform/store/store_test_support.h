@@ -2,12 +2,16 @@
 // Test helpers for the prefs store: a temporary folder per test and plain SQLite access to the
 // file, so tests see what another program reading prefs.db would see.
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -33,6 +37,25 @@ class StoreFolderTest : public ::testing::Test {
 
     std::filesystem::path dir_;
 };
+
+/// Runs `body` in a child process that, when the tests run as root, first becomes the user
+/// "nobody" (root ignores file permissions); returns the child's exit status (`body`'s result),
+/// or -1 when it did not exit normally.
+inline int RunAsOrdinaryUser(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+             setresuid(kNobody, kNobody, kNobody) != 0)) {
+            _exit(125);
+        }
+        _exit(body());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 /// Reads a whole file as bytes; empty when missing.
 inline std::string ReadBytes(const std::filesystem::path& p) {

@@ -1,11 +1,16 @@
 // The SDL window without a display (SDL's offscreen driver): its size reaching Screen, quit
-// requests, mouse and touch events becoming the primary pointer, and clear errors when no
-// window or OpenGL can be had.
+// requests, mouse, touch and focus events becoming the primary pointer, multisampling, and
+// clear errors when no window a person can see or no OpenGL can be had.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
@@ -17,6 +22,8 @@
 
 namespace skewer {
 namespace {
+
+using ::testing::HasSubstr;
 
 class WindowTest : public ::testing::Test {
   protected:
@@ -110,41 +117,107 @@ TEST_F(WindowTest, MouseIsThePointerWithYUp) {
     EXPECT_FALSE(Input::GetPointer());
 }
 
-TEST_F(WindowTest, FirstFingerIsThePointerOthersAreIgnored) {
+TEST_F(WindowTest, TheNewestFingerIsThePointer) {
     SdlPointerSource source(*window);
     PushFinger(SDL_FINGERDOWN, 7, 0.25f, 0.75f);
-    PushFinger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);
     ASSERT_FALSE(window->PumpEvents());
     PointerState s = source.Read();
     EXPECT_TRUE(s.down);
     EXPECT_EQ(s.position, Vec2(135, 240));
 
-    PushFinger(SDL_FINGERMOTION, 8, 0.5f, 0.5f);
-    PushFinger(SDL_FINGERUP, 8, 0.5f, 0.5f);
-    PushMouse(SDL_MOUSEBUTTONUP, 0, 0);  // the mouse does not end a touch
+    // A second finger takes over: the first lets go, the second presses, in that order.
+    PushFinger(SDL_FINGERDOWN, 8, 0.5f, 0.5f);
+    ASSERT_FALSE(window->PumpEvents());
+    s = source.Read();
+    EXPECT_TRUE(s.up && s.down && s.downLast && s.held);
+    EXPECT_EQ(s.position, Vec2(270, 480));
+
+    PushFinger(SDL_FINGERMOTION, 7, 0.9f, 0.9f);  // the finger that gave way is not followed
+    PushFinger(SDL_FINGERUP, 7, 0.9f, 0.9f);
+    PushMouse(SDL_MOUSEBUTTONUP, 0, 0);  // a mouse release does not end a touch
     ASSERT_FALSE(window->PumpEvents());
     s = source.Read();
     EXPECT_TRUE(s.held);
     EXPECT_FALSE(s.up);
-    EXPECT_EQ(s.position, Vec2(135, 240));
+    EXPECT_EQ(s.position, Vec2(270, 480));
 
-    PushFinger(SDL_FINGERMOTION, 7, 0.5f, 0.0f);
-    PushFinger(SDL_FINGERUP, 7, 0.5f, 0.0f);
+    PushFinger(SDL_FINGERMOTION, 8, 0.5f, 0.0f);
+    PushFinger(SDL_FINGERUP, 8, 0.5f, 0.0f);
     ASSERT_FALSE(window->PumpEvents());
     s = source.Read();
     EXPECT_TRUE(s.up);
+    EXPECT_FALSE(s.held);
     EXPECT_EQ(s.position, Vec2(270, 960));
+}
+
+TEST_F(WindowTest, AFingerWhoseFingerUpWasLostDoesNotLockOutTheMouse) {
+    SdlPointerSource source(*window);
+    PushFinger(SDL_FINGERDOWN, 7, 0.25f, 0.75f);  // its finger-up never comes
+    ASSERT_FALSE(window->PumpEvents());
+    (void)source.Read();
+
+    PushMouse(SDL_MOUSEBUTTONDOWN, 100, 60);
+    ASSERT_FALSE(window->PumpEvents());
+    PointerState s = source.Read();
+    EXPECT_TRUE(s.down && s.held);
+    EXPECT_EQ(s.position, Vec2(100, 900));
+    PushMouse(SDL_MOUSEMOTION, 200, 160);
+    PushMouse(SDL_MOUSEBUTTONUP, 200, 160);
+    ASSERT_FALSE(window->PumpEvents());
+    s = source.Read();
+    EXPECT_TRUE(s.up);
+    EXPECT_FALSE(s.held);
+    EXPECT_EQ(s.position, Vec2(200, 800));
+}
+
+TEST_F(WindowTest, LosingTheFocusLetsGoOfAHeldButtonOrFinger) {
+    SdlPointerSource source(*window);
+    struct Case {
+        std::function<void()> press;
+        Vec2 at;  // where the press went down, and where it is let go
+    };
+    const Case cases[] = {
+        {[] { PushMouse(SDL_MOUSEBUTTONDOWN, 100, 60); }, {100, 900}},
+        {[] { PushFinger(SDL_FINGERDOWN, 7, 0.25f, 0.75f); }, {135, 240}},
+    };
+    for (const Case& c : cases) {
+        c.press();
+        ASSERT_FALSE(window->PumpEvents());
+        ASSERT_TRUE(source.Read().held);
+
+        SDL_Event focus{};
+        focus.type = SDL_WINDOWEVENT;
+        focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&focus);
+        ASSERT_FALSE(window->PumpEvents());
+        const PointerState s = source.Read();
+        EXPECT_TRUE(s.up);
+        EXPECT_FALSE(s.held);
+        EXPECT_EQ(s.position, c.at);
+    }
+}
+
+TEST_F(WindowTest, MultisamplingIsGivenWhereOfferedAndDroppedQuietlyWhereNot) {
+    EXPECT_EQ(window->multisamples(), 4) << "the offscreen driver offers 4 samples";
+    std::string error;
+    const auto plain = Window::Open({.offscreen = true, .multisamples = 64}, error);
+    ASSERT_NE(plain, nullptr) << error;
+    EXPECT_LT(plain->multisamples(), 64);
 }
 
 // Sets an environment variable for the scope of one test.
 class ScopedEnv {
   public:
+    /// Sets `name` to `value`, or unsets it when `value` is null.
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) {
             old_ = old;
             had_ = true;
         }
-        setenv(name, value, 1);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
         if (had_)
@@ -159,19 +232,52 @@ class ScopedEnv {
     bool had_ = false;
 };
 
-TEST(WindowErrorTest, AnUnknownVideoDriverSaysWhatToTry) {
-    const ScopedEnv env("SDL_VIDEODRIVER", "no-such-driver");
-    std::string error;
-    EXPECT_EQ(Window::Open({}, error), nullptr);
-    EXPECT_EQ(error.rfind("Cannot start the SDL video system: ", 0), 0u) << error;
-    EXPECT_NE(error.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << error;
-}
-
-TEST(WindowErrorTest, ADriverWithoutOpenGLIsNamed) {
-    const ScopedEnv env("SDL_VIDEODRIVER", "dummy");
-    std::string error;
-    EXPECT_EQ(Window::Open({}, error), nullptr);
-    EXPECT_NE(error.find("dummy"), std::string::npos) << error;
+// A window a person should see is never opened on a driver that shows nothing: with no display
+// SDL would quietly fall back to its offscreen driver.
+TEST(WindowErrorTest, WithoutADisplayOpenFailsAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> env;  // null value: unset
+        const char* error;                                     // part of the error
+    };
+    const Case cases[] = {
+        {"no display variables",
+         {{"SDL_VIDEODRIVER", nullptr},
+          {"DISPLAY", nullptr},
+          {"WAYLAND_DISPLAY", nullptr},
+          {"XDG_RUNTIME_DIR", nullptr}},
+         "No display to show a window on: DISPLAY and WAYLAND_DISPLAY are not set"},
+        {"a display nobody answers at",
+         {{"SDL_VIDEODRIVER", nullptr},
+          {"DISPLAY", ":64999"},
+          {"WAYLAND_DISPLAY", nullptr},
+          {"XDG_RUNTIME_DIR", nullptr}},
+         "No display to show a window on: none answers at DISPLAY=:64999"},
+        {"the offscreen driver asked for",
+         {{"SDL_VIDEODRIVER", "offscreen"}},
+         "the offscreen video driver (SDL_VIDEODRIVER=offscreen) shows nothing"},
+        {"the dummy driver asked for",
+         {{"SDL_VIDEODRIVER", "dummy"}},
+         "the dummy video driver (SDL_VIDEODRIVER=dummy) shows nothing"},
+        {"an unknown driver",
+         {{"SDL_VIDEODRIVER", "no-such-driver"}},
+         "Cannot start the video driver SDL_VIDEODRIVER=no-such-driver: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<ScopedEnv>> env;
+        for (const auto& [name, value] : c.env)
+            env.push_back(std::make_unique<ScopedEnv>(name, value));
+        std::string error;
+        const std::unique_ptr<Window> window = Window::Open({}, error);
+        // A machine with a console display (KMSDRM) may still open a real window.
+        if (window) {
+            EXPECT_NE(window->videoDriver(), "offscreen");
+            EXPECT_NE(window->videoDriver(), "dummy");
+            continue;
+        }
+        EXPECT_THAT(error, HasSubstr(c.error));
+    }
 }
 
 TEST(WindowErrorTest, TheGlBackEndNeedsACurrentContext) {
