@@ -1,8 +1,6 @@
 // PNG files: rows written top first, read back with the image loader.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include <stb_image.h>
