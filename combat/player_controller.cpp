@@ -218,13 +218,15 @@ void PlayerController::Throw() {
 void PlayerController::Land(const Ref<Yardstick>& row, Vec3 end) {
     if (levelEnded_) return;  // knocked over while the spear flew
     levelEnded_ = true;
-    if (Yardstick* y = row.get()) {
+    // A spear with no body on it reaches no marker: it falls short and the level is lost.
+    const bool won = thrownMarker_ > 0;
+    if (Yardstick* y = row.get(); y && won) {
         if (const SceneObject* effect = y->finalParticles.get())
             Instantiate(*effect, end, effect->transform().rotation());
     }
     if (GameManager* game = GameManager::Instance.get()) {
         game->PlayBodyFallClip();
-        game->OnLevelComplete.Invoke(true);
+        game->OnLevelComplete.Invoke(won);
     }
 }
 

@@ -5,7 +5,9 @@
 // spear takes shifts the camera anchor's offset (and, with showSloMo, slows the game down for a
 // moment). At the end of the path the character raises the spear and throws it, with every
 // body on it, along an arc onto the Yardstick's marker for that many bodies; the landing wins
-// the level. A big NPC meeting the spear knocks the character over instead and loses it.
+// the level. A spear with no body on it (or a row with no marker) reaches no marker: it lands
+// short, at the start of the row, and the level is lost. A big NPC meeting the spear knocks the
+// character over instead and loses it.
 //
 // Use (a scene builder; the pose markers share the parent of the object they pose):
 //   auto& player = root.AddComponent<PlayerController>();
@@ -19,8 +21,9 @@
 //   player.ragdollActivator = *model.GetComponent<RagdollActivator>();
 //   // the Spear is found in the root's tree before the first frame
 //
-// The end of a level: OnLevelComplete(true) when the spear lands, OnLevelComplete(false) when
-// the character is knocked over, whichever comes first; the level ends once. Main thread only.
+// The end of a level: OnLevelComplete(true) when the spear lands on a marker,
+// OnLevelComplete(false) when it lands short or the character is knocked over, whichever comes
+// first; the level ends once. Main thread only.
 
 #include <vector>
 
@@ -119,7 +122,7 @@ class PlayerController : public ComponentOf<PlayerController> {
     void HandlePathCompleted();
     void Throw();
 
-    /// Reports the landing as a win, unless the level has ended meanwhile.
+    /// Reports the landing, a win when it reached a marker, unless the level has ended meanwhile.
     void Land(const Ref<Yardstick>& row, Vec3 end);
 
     Ref<Spear> spear_;

@@ -158,11 +158,12 @@ struct ThrowCase {
     int markers;
     bool yardstick;
     int marker;  // the marker aimed at, from 1; 0: none
+    bool won;    // a throw that reaches no marker loses the level
 };
 
 class ThrowTest : public PlayerControllerTest, public testing::WithParamInterface<ThrowCase> {};
 
-TEST_P(ThrowTest, LandsOnTheMarkerForTheBodiesAndWinsTheLevel) {
+TEST_P(ThrowTest, LandsOnTheMarkerForTheBodiesAndWinsOnlyWhenItReachesOne) {
     const ThrowCase& c = GetParam();
     Game();
     Yardstick* row = c.yardstick ? &Markers(c.markers, {0, 0, 20}) : nullptr;
@@ -191,23 +192,26 @@ TEST_P(ThrowTest, LandsOnTheMarkerForTheBodiesAndWinsTheLevel) {
     EXPECT_TRUE(results.empty());
     const int frames = RunUntil([&] { return !results.empty(); }, 100);
     EXPECT_GE(frames, 49);
-    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_EQ(results, std::vector<bool>{c.won});
     EXPECT_LT(glm::distance(carrier.transform().position(), end), 1e-4f);
     const auto effects = Copies("FinalParticles");
-    ASSERT_EQ(effects.size(), row ? 1u : 0u);
-    if (row) {
+    ASSERT_EQ(effects.size(), row && c.won ? 1u : 0u);
+    if (!effects.empty()) {
         EXPECT_LT(glm::distance(effects[0]->transform().position(), end), 1e-4f);
     }
     engine.RunFrames(20);
     EXPECT_EQ(results.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Markers, ThrowTest,
-    testing::Values(ThrowCase{"ThreeOfFive", 3, 5, true, 3},
-                    ThrowCase{"SevenOfFive", 7, 5, true, 5}, ThrowCase{"NoBody", 0, 5, true, 0},
-                    ThrowCase{"NoMarker", 2, 0, true, 0}, ThrowCase{"NoYardstick", 1, 0, false, 0}),
-    [](const testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Markers, ThrowTest,
+                         testing::Values(ThrowCase{"ThreeOfFive", 3, 5, true, 3, true},
+                                         ThrowCase{"SevenOfFive", 7, 5, true, 5, true},
+                                         ThrowCase{"NoBody", 0, 5, true, 0, false},
+                                         ThrowCase{"NoMarker", 2, 0, true, 0, false},
+                                         ThrowCase{"NoYardstick", 1, 0, false, 0, false}),
+                         [](const testing::TestParamInfo<ThrowCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(PlayerControllerTest, TheLevelEndsOnceWhenABigNpcMeetsTheSpearAroundTheThrow) {
     enum class When { Raising, Flying, Landed };
