@@ -103,9 +103,9 @@ class Builder {
         image.raycastTarget = takesHits;
         return image;
     }
-    Text& Label(RectTransform& rt, const char* text, float size, Color color, FontFace face) {
+    Text& Label(RectTransform& rt, std::string text, float size, Color color, FontFace face) {
         auto& label = rt.object().AddComponent<Text>();
-        label.text = text;
+        label.text = std::move(text);
         label.fontSize = size;
         label.color = color;
         label.font = face;

@@ -11,7 +11,8 @@
 
 namespace skewer::gl {
 
-class DriverAllocations {
+// Variables of this type only mark a scope, so they are meant to look unused.
+class [[maybe_unused]] DriverAllocations {
   public:
 #if defined(__SANITIZE_ADDRESS__)
     DriverAllocations() {
