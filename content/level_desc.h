@@ -55,8 +55,8 @@ struct LevelDesc {
     Vec3 offsetIncreaseOnNpcCapture{0, 0.4f, -0.4f};  ///< camera offset added per body
 
     // Tuning values of the spear.
-    float spearStartOffset = 0.6f;                    ///< first body's place along the spear
-    Vec3 spearIncrementInScaleOnPikcup{0, 0.12f, 0};  ///< rod growth per body (local scale)
+    float spearStartOffset = 0.6f;  ///< first body's place along the spear
+    Vec3 spearIncrementInScaleOnPikcup{0.06f, 0.04f, 0.04f};  ///< rod growth per body (local scale)
 
     // Cameras: following the hero's run, and following the thrown spear.
     CameraOffsetDesc runCamera;

@@ -1,0 +1,16 @@
+#pragma once
+// The game's background music: a cheerful eight-second loop (bass, arpeggio and a light
+// beat over four chords), synthesised at start-up like the effects, so that it repeats
+// without a seam.
+//
+// Use: library.Add("music_loop", kSynthRate, 1, SynthMusicLoop());
+
+#include <cstdint>
+#include <vector>
+
+namespace skewer::content {
+
+/// Makes the loop: mono 16-bit samples at kSynthRate whose last sample runs into the first.
+[[nodiscard]] std::vector<int16_t> SynthMusicLoop();
+
+}  // namespace skewer::content
