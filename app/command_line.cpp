@@ -11,6 +11,8 @@
 #include <sstream>
 #include <type_traits>
 
+#include "content/level_file.h"
+
 namespace skewer::app {
 namespace {
 
@@ -81,9 +83,11 @@ CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, Target& targ
     return AddParsed<Target>(app, name, "N", parse, StoreIn(target), help);
 }
 
-// Adds `--name S` for a time in seconds, from `min` to `max`, into `target`.
-[[maybe_unused]] CLI::Option* AddSeconds(CLI::App& app, const std::string& name, float& target,
-                                         float min, float max, const std::string& help) {
+// Adds `--name S` for a time in seconds, from `min` to `max`, into `target` (a float or an
+// optional float).
+template <class Target>
+CLI::Option* AddSeconds(CLI::App& app, const std::string& name, Target& target, float min,
+                        float max, const std::string& help) {
     Parser<float> parse = [min, max](const std::string& text, float& out) -> std::string {
         float value = 0;
         const char* end = text.data() + text.size();
@@ -93,7 +97,13 @@ CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, Target& targ
         out = value;
         return {};
     };
-    return AddParsed<float>(app, name, "S", parse, StoreIn(target), help);
+    Parser<Target> parseInto = [parse](const std::string& text, Target& out) -> std::string {
+        float value = 0;
+        std::string why = parse(text, value);
+        if (why.empty()) out = value;
+        return why;
+    };
+    return AddParsed<Target>(app, name, "S", parseInto, StoreIn(target), help);
 }
 
 // Adds `--name PATH` for a file or folder name, which may not be empty.
@@ -140,6 +150,10 @@ CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& target,
 constexpr int kMinSide = 64;    // pixels
 constexpr int kMaxSide = 8192;  // pixels
 constexpr int kMaxFps = 1000;
+constexpr int kMaxLevels = 1000000;      // results a run may wait for
+constexpr int kLevelLimit = 1000000000;  // saved level numbers, either sign
+constexpr float kMinFrameTime = 0.001f;  // seconds
+constexpr float kMaxFrameTime = 0.1f;    // seconds
 
 void AddOptions(CLI::App& app, Options& o) {
     AddFlag(app, "--headless", o.headless,
@@ -162,6 +176,25 @@ void AddOptions(CLI::App& app, Options& o) {
     AddWholeNumber(app, "--seed", o.seed, uint64_t{0}, std::numeric_limits<uint64_t>::max(),
                    "seed of the random numbers (default 1)");
     AddFlag(app, "--dev", o.dev, "development run");
+    AddFlag(app, "--autoplay", o.autoplay,
+            fmt::format("a built-in player plays through the pointer: the finger down for the "
+                        "spear, up for the shield, steering by dragging (headless, with no "
+                        "--levels or --max-frames: {} levels)",
+                        kHeadlessAutoplayLevels));
+    AddWholeNumber(app, "--levels", o.levels, 1, kMaxLevels,
+                   "exit with status 0 right after the N-th level result line, before the next "
+                   "level or the retry begins");
+    AddWholeNumber(app, "--level", o.level, -kLevelLimit, kLevelLimit,
+                   "set the saved level to N before starting (levels repeat in a cycle)");
+    AddPath(app, "--content", "DIR", o.content,
+            "play the level files of DIR instead of the shipped ones");
+    AddSeconds(app, "--fixed-dt", o.fixedDt, kMinFrameTime, kMaxFrameTime,
+               "every frame lasts S seconds of game time, for a run that is the same every "
+               "time (headless default: 1/60)");
+    AddFlag(app, "--check-levels", o.checkLevels,
+            fmt::format("check every level file of the content folder, print each fault, and "
+                        "exit with status 0, or {} when any is faulty",
+                        content::kCheckLevelsFailed));
 }
 
 // Checks that need more than one option; returns why the combination is refused, or nothing.
@@ -178,9 +211,16 @@ The data folder holds the progress (prefs.db), the analytics events
 $XDG_DATA_HOME, else ~/.local/share/skewer; with neither XDG_DATA_HOME nor HOME
 set, skewer-data in the working folder.
 
+Each level that ends prints one line on standard output:
+  level <n> won bodies=<k> marker=<m> frames=<f>
+  level <n> lost bodies=<k> frames=<f>
+(n the saved level number played, k the bodies on the spear, m the marker the
+throw reached, f the frames since the level opened). A headless run prints
+nothing else there.
 Exit status: 0 when the run ends; 1 when it cannot draw, or a screenshot that was
-asked for is not written; 2 for a bad command line; 128 + N after signal N
-(SIGINT, SIGTERM, SIGHUP: the frame ends, progress is saved, the summary written).)";
+asked for is not written; 2 for a bad command line; 3 when the level files have a
+fault (--check-levels) or none can be played; 128 + N after signal N (SIGINT,
+SIGTERM, SIGHUP: the frame ends, progress is saved, the summary written).)";
 
 constexpr size_t kHelpWidth = 80;       // characters per line of the usage text
 constexpr size_t kHelpNameColumn = 22;  // characters before an option's description

@@ -23,6 +23,8 @@ namespace skewer::app {
 inline constexpr int kHeadlessFrames = 600;
 /// Seconds of game time per frame in a headless run.
 inline constexpr float kHeadlessFrameTime = 1.0f / 60;
+/// Levels a headless autoplay run plays when neither --levels nor --max-frames is given.
+inline constexpr int kHeadlessAutoplayLevels = 3;
 
 struct Options {
     bool headless = false;
@@ -34,6 +36,12 @@ struct Options {
     uint64_t seed = 1;
     std::filesystem::path dataDir;  ///< empty: DefaultDataDir()
     std::filesystem::path screenshot;
+    bool autoplay = false;          ///< the built-in player holds the pointer
+    std::optional<int> levels;      ///< exit right after this many level results
+    std::optional<int> level;       ///< saved level number to start from
+    std::filesystem::path content;  ///< level folder; empty: the shipped levels
+    std::optional<float> fixedDt;   ///< frame time of a deterministic run, seconds
+    bool checkLevels = false;       ///< check the level files and exit
 };
 
 struct ParseResult {

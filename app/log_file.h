@@ -2,7 +2,7 @@
 // LogFile: appends every log message, while it lives, as one line to a file (log.txt in the
 // data folder). Each line starts with the time (UTC, milliseconds) and the level and ends with
 // the message text; line breaks inside a message are written as \n, so a line is a message:
-//   2024-05-01T12:34:56.789Z DEBUG Arena: 'Npc 1' knocked over at (-2.2, 0.9, 4.0)
+//   2024-05-01T12:34:56.789Z DEBUG LOADED LEVEL
 //   2024-05-01T12:34:57.002Z ERROR Cannot write /tmp/shot.png: No space left on device
 //
 // A file that cannot be opened or written gives one error naming it and the reason; the game

@@ -1,32 +1,45 @@
 // skewer: the game's executable. Reads the command line, sets up the data folder, the log file
-// and the outside services, opens the window (or runs headless), plays, and ends with a
-// summary. Until the game scenes are assembled it plays the test arena.
+// and the outside services, opens the window (or runs headless), plays the levels, and ends
+// with a summary.
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
-#include "app/arena_scene.h"
 #include "app/command_line.h"
+#include "app/console_log.h"
 #include "app/desktop_services.h"
 #include "app/engine_services.h"
+#include "app/game_session.h"
 #include "app/log_file.h"
 #include "app/run_frames.h"
 #include "app/run_mode.h"
 #include "app/stop_signals.h"
+#include "content/level_file.h"
+#include "level_flow/level_manager.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
-#include "platform/render/render_assets.h"
 #include "platform/store/prefs_store.h"
 #include "platform/window/sdl_pointer_source.h"
 
 namespace skewer {
 namespace {
 
+// Returns the level results after which the run ends: --levels, else 3 for a headless
+// autoplay run with no frame limit, else none (0).
+int ResultsToPlay(const app::Options& options, bool headless) {
+    if (options.levels) return *options.levels;
+    if (options.autoplay && headless && options.maxFrames < 0) return app::kHeadlessAutoplayLevels;
+    return 0;
+}
+
 int Run(const app::Options& options) {
-    // 1. Signals stop the run cleanly from here on.
+    // 1. Signals stop the run cleanly from here on. Headless, standard output carries the
+    //    result lines only; the log goes to standard error and log.txt.
     const app::StopSignals signals;
+    app::ConsoleLog console(options.headless, options.dev);
 
     // 2. The data folder: settings, the log file and the outside services' files. Each file
     //    that cannot be used says why, and the game goes on without it.
@@ -45,29 +58,37 @@ int Run(const app::Options& options) {
     Screen::SetSize(options.width, options.height);
     std::optional<app::RunMode> mode = app::ChooseRunMode(options);
     if (!mode) return 1;
+    console.SetHeadless(mode->headless);
 
-    // 4. The engine and its services.
-    RenderAssets assets;
+    // 4. The levels. None to play ends the run here.
+    app::GameSession session({.content = options.content,
+                              .seed = options.seed,
+                              .autoplay = options.autoplay,
+                              .maxResults = ResultsToPlay(options, mode->headless),
+                              .results = &std::cout});
+    if (!session.Load(std::cerr)) return content::kCheckLevelsFailed;
+    if (options.level) PrefsStore::Current().SetInt(LevelManager::kLevelKey, *options.level);
+
+    // 5. The engine and its services, and the game's scenes.
     EngineServices services({.sound = !mode->headless}, mode->window.get());
     if (!services.ok()) {
         Log::Error("Cannot draw: " + services.error());
         return 1;
     }
-    Engine engine(
-        {.seed = options.seed, .fixedFrameTime = mode->headless ? app::kHeadlessFrameTime : 0});
+    const float fixedDt = options.fixedDt.value_or(mode->headless ? app::kHeadlessFrameTime : 0.0f);
+    Engine engine({.seed = options.seed, .fixedFrameTime = fixedDt});
     services.Register(engine);
     if (mode->window && !mode->headless)
         services.input.SetSource(std::make_unique<SdlPointerSource>(*mode->window));
-
-    // 5. What the run plays.
-    PlayArena(assets);
+    session.Start(engine, services);
 
     // 6. Frames until done, a signal, or the window closes; then save and sum up.
-    const int status =
-        app::RunFrames(engine, services, *mode,
-                       {.frames = app::FramesToPlay(options, *mode),
-                        .screenshot = options.screenshot,
-                        .stopRequested = [&signals] { return signals.received() != 0; }});
+    const bool byResults = session.maxResults() > 0 && options.maxFrames < 0;
+    const int status = app::RunFrames(
+        engine, services, *mode,
+        {.frames = byResults ? -1 : app::FramesToPlay(options, *mode),
+         .screenshot = options.screenshot,
+         .stopRequested = [&] { return signals.received() != 0 || session.done(); }});
     PrefsStore::Current().Flush();
     app::LogSummary();
     return signals.ExitStatus(status);
@@ -82,6 +103,12 @@ int main(int argc, char** argv) {
     if (!parsed.options) {
         std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
         return parsed.exitCode;
+    }
+    if (parsed.options->checkLevels) {
+        const std::filesystem::path folder = parsed.options->content.empty()
+                                                 ? skewer::content::DefaultLevelFolder()
+                                                 : parsed.options->content;
+        return skewer::content::CheckLevels(folder, std::cout);
     }
     return skewer::Run(*parsed.options);
 }

@@ -78,7 +78,7 @@ class SmokeTest : public testing::Test {
     }
     static bool HaveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
 
-    // A picture of the arena has sky, ground and characters: many distinct colours.
+    // A picture of the game has sea, ground, characters and markers: many distinct colours.
     void ExpectNotBlank(const fs::path& png) {
         int w = 0, h = 0, n = 0;
         unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &n, 4);
@@ -104,14 +104,21 @@ TEST_F(SmokeTest, HeadlessRunSaysWhatItDidAndLogsToTheDataFolder) {
     EXPECT_EQ(Run("--headless --max-frames 120"), 0) << Out();
     const std::string log = Log();
     EXPECT_THAT(log, HasSubstr("Ran 120 frames, 2.0 s of game time"));
-    EXPECT_THAT(log, HasSubstr("knocked over"));
+    EXPECT_THAT(log, HasSubstr("LOADED LEVEL"));
     EXPECT_TRUE(fs::exists(dir / "data" / "prefs.db"));
     const std::regex line(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z (DEBUG|ERROR) .+)");
     std::istringstream lines(log);
     for (std::string l; std::getline(lines, l);) EXPECT_TRUE(std::regex_match(l, line)) << l;
 }
 
-TEST_F(SmokeTest, OffscreenScreenshotShowsTheArena) {
+// Standard output of a headless run carries the result lines and nothing else.
+TEST_F(SmokeTest, HeadlessAutoplayPrintsOnlyResultLines) {
+    ASSERT_EQ(Shell("(" + Command("--headless --autoplay --levels 1") + " 2> /dev/null)"), 0);
+    const std::regex result(R"(level 1 (won bodies=\d+ marker=\d+|lost bodies=\d+) frames=\d+\n)");
+    EXPECT_TRUE(std::regex_match(Out(), result)) << Out();
+}
+
+TEST_F(SmokeTest, OffscreenScreenshotShowsTheGame) {
     const int rc =
         Run("--headless --max-frames 60 --screenshot '" + (dir / "a.png").string() + "'");
     SkipWithoutOpenGl(rc);
@@ -147,7 +154,7 @@ TEST_F(SmokeTest, AScreenshotNotWrittenExitsWith1AndTheReason) {
     }
 }
 
-TEST_F(SmokeTest, WindowUnderXvfbShowsTheArena) {
+TEST_F(SmokeTest, WindowUnderXvfbShowsTheGame) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     const int rc = RunInXvfb("--max-frames 60 --screenshot '" + (dir / "b.png").string() + "'");
     ASSERT_EQ(rc, 0) << Out();
@@ -181,7 +188,7 @@ TEST_F(SmokeTest, WithoutADisplayAWindowedRunSaysSoOnceAndRunsHeadless) {
         const std::string line = "No display to show a window on: " + c.reason;
         EXPECT_THAT(out, HasSubstr(line));
         EXPECT_EQ(out.find("running headless"), out.rfind("running headless")) << out;
-        EXPECT_THAT(out, HasSubstr("Frame 30: 0.5 s of game time"));  // headless, fixed time
+        EXPECT_THAT(Log(), HasSubstr("Ran 30 frames, 0.5 s of game time"));  // headless, fixed time
     }
 }
 

@@ -1,0 +1,46 @@
+#include "app/game_session.h"
+
+#include "app/autoplay.h"
+#include "content/game_music.h"
+#include "content/level_file.h"
+#include "level_flow/sound_manager.h"
+#include "platform/audio/effect_clips.h"
+#include "platform/audio/synth.h"
+#include "platform/core/log.h"
+
+namespace skewer::app {
+
+GameSession::GameSession(GameSessionSettings settings)
+    : settings_(std::move(settings)),
+      results_({.maxResults = settings_.maxResults, .out = settings_.results}) {}
+
+GameSession::~GameSession() = default;
+
+bool GameSession::Load(std::ostream& errors) {
+    const std::filesystem::path folder =
+        settings_.content.empty() ? content::DefaultLevelFolder() : settings_.content;
+    content::LevelFolderResult loaded = content::LoadLevelFolder(folder);
+    for (const content::LevelFault& fault : loaded.faults) Log::Error(content::FormatFault(fault));
+    levels_ = std::move(loaded.levels);
+    if (levels_.empty()) {
+        errors << "skewer: no playable level in " << folder.string()
+               << " (skewer --check-levels lists the faults)\n";
+        return false;
+    }
+    return true;
+}
+
+void GameSession::Start(Engine& engine, EngineServices& services) {
+    kit_.emplace(assets_, AddEffectClips(sounds_, settings_.seed));
+    AudioClip& music = sounds_.Add("music_loop", kSynthRate, 1, content::SynthMusicLoop());
+    content_.emplace(content::GameContent{
+        .kit = *kit_, .levels = levels_, .music = music, .buildUserInterface = {}});
+    content::RegisterGameScenes(*content_);
+    if (settings_.autoplay)
+        services.input.SetSource(std::make_unique<AutoplayPointer>(
+            AutoplaySettings{.seed = settings_.seed, .jitter = settings_.autoplayJitter}));
+    engine.AddService(results_);
+    engine.scenes().Load(content::kStartScene);
+}
+
+}  // namespace skewer::app

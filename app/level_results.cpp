@@ -1,0 +1,56 @@
+#include "app/level_results.h"
+
+#include <fmt/format.h>
+
+#include "level_flow/level_manager.h"
+#include "level_flow/screen_flow.h"
+#include "platform/core/time.h"
+
+namespace skewer::app {
+
+LevelResults::LevelResults(LevelResultsSettings settings) : settings_(settings) {}
+
+void LevelResults::PollExternal() {
+    GameManager* game = GameManager::Instance.get();
+    if (game && game != watched_.get()) {
+        // A new game scene has opened: its level plays from this frame on.
+        watched_ = game;
+        player_ = PlayerController::Instance;
+        openedFrame_ = Time::frameCount();
+        ended_ = false;
+        advanceIn_ = -1;
+        game->OnLevelComplete.Add(this, &LevelResults::OnLevelComplete);
+    }
+    if (advanceIn_ > 0 && --advanceIn_ == 0) Advance();
+}
+
+void LevelResults::OnLevelComplete(bool win) {
+    if (ended_ || done_) return;
+    ended_ = true;
+    won_ = win;
+    const int level = LevelManager::Instance ? LevelManager::Instance->CurrentLevel() : 0;
+    const PlayerController* player = player_.get();
+    const size_t bodies = player ? player->collectedNpcs.size() : 0;
+    const uint64_t frames = Time::frameCount() - openedFrame_ + 1;
+    lastLine_ = win ? fmt::format("level {} won bodies={} marker={} frames={}", level, bodies,
+                                  player ? player->thrownMarker() : 0, frames)
+                    : fmt::format("level {} lost bodies={} frames={}", level, bodies, frames);
+    if (settings_.out) *settings_.out << lastLine_ << '\n' << std::flush;
+    ++results_;
+    if (settings_.maxResults > 0 && results_ >= settings_.maxResults) {
+        done_ = true;  // the step that would follow is not taken
+        return;
+    }
+    // With screens, the player's press on next or restart goes on; without, this does.
+    if (!ScreenFlow::Instance) advanceIn_ = std::max(1, settings_.advanceDelayFrames);
+}
+
+void LevelResults::Advance() {
+    advanceIn_ = -1;
+    LevelManager* levels = LevelManager::Instance.get();
+    if (!levels) return;
+    if (won_) levels->SetCurrentLevel(levels->CurrentLevel() + 1);
+    levels->LoadCurrentLevel(LoadSceneMode::Single);
+}
+
+}  // namespace skewer::app

@@ -1,0 +1,160 @@
+// The whole game played headless through a session, as `skewer --headless` plays it: level
+// files loaded, both scenes built, the pointer scripted or the built-in player at it, one
+// result line per level, progress and analytics saved.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_session.h"
+#include "combat/player_controller.h"
+#include "level_flow/game_manager.h"
+#include "level_flow/level_manager.h"
+#include "platform/core/log.h"
+#include "tests/level_flow/level_flow_test_support.h"
+
+namespace skewer::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+// A short straight run over one platform, with `npcs` (JSON objects) and three markers.
+std::string ShortLevel(const std::string& npcs) {
+    return R"({ "format": 1,
+        "path": { "points": [[0, 0, 0], [0, 0, 20]], "speed": 6 },
+        "platforms": [ { "center": [0, -0.5, 15], "size": [8, 1, 40] } ],
+        "npcs": [ )" +
+           npcs + R"( ],
+        "markers": [[0, 0, 24], [0, 0, 26.5], [0, 0, 29]] })";
+}
+
+class GameSessionTest : public ::testing::Test {
+  protected:
+    GameSessionTest() {
+        ResetLevelFlowStatics();
+        PrefsStore::Install(std::make_unique<PrefsStore>(data.path()));
+        auto rec = std::make_unique<RecordingAnalytics>();
+        analytics = rec.get();
+        AnalyticsService::Install(std::move(rec));
+        PhoneBridge::Install(std::make_unique<RecordingPhoneBridge>());
+        SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
+    }
+    ~GameSessionTest() override {
+        PrefsStore::Install(nullptr);
+        AnalyticsService::Install(nullptr);
+        PhoneBridge::Install(nullptr);
+        SocialSdk::Install(nullptr);
+        ResetLevelFlowStatics();
+    }
+
+    void WriteLevel(const std::string& name, const std::string& text) {
+        std::ofstream(content.path() / name) << text;
+    }
+
+    struct Played {
+        std::vector<std::string> lines;
+        std::vector<std::string> levelObjects;  // the level object shown in each game scene
+    };
+    // Plays until `results` levels have ended or `maxFrames` have passed. `holdFinger` presses
+    // the scripted pointer as soon as the hero is there and keeps it down.
+    Played Play(app::GameSessionSettings settings, int results, bool holdFinger = false,
+                int maxFrames = 60 * 60 * 2) {
+        std::ostringstream out;
+        settings.maxResults = results;
+        settings.results = &out;
+        app::GameSession session(settings);
+        std::ostringstream errors;
+        EXPECT_TRUE(session.Load(errors)) << errors.str();
+        EngineServices services({}, nullptr);
+        Engine engine({.seed = 3, .fixedFrameTime = 1 / 60.0f});
+        services.Register(engine);
+        session.Start(engine, services);
+        auto& pointer = static_cast<ScriptedPointer&>(services.input.source());
+        Played played;
+        Ref<GameManager> seen;
+        for (int i = 0; i < maxFrames && !session.done(); ++i) {
+            if (holdFinger && PlayerController::Instance) pointer.Press({270, 300});
+            engine.Frame();
+            if (GameManager::Instance && GameManager::Instance != seen) {
+                seen = GameManager::Instance;
+                played.levelObjects.push_back(seen->CurrentLevel().name());
+            }
+        }
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) played.lines.push_back(line);
+        return played;
+    }
+
+    TempFolder data;
+    TempFolder content;
+    RecordingAnalytics* analytics = nullptr;
+};
+
+TEST_F(GameSessionTest, OrdinaryEnemiesMetWithTheSpearEndOnItAndChooseTheMarker) {
+    WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 8] }, { "position": [0, 0, 14] })"));
+    const Played p = Play({.content = content.path()}, 1, /*holdFinger=*/true);
+    EXPECT_THAT(p.lines,
+                ElementsAre(testing::MatchesRegex("level 1 won bodies=2 marker=2 frames=[0-9]+")));
+}
+
+TEST_F(GameSessionTest, ABigEnemyMetWithTheSpearLosesTheLevel) {
+    WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 10], "big": true })"));
+    const Played p = Play({.content = content.path()}, 1, /*holdFinger=*/true);
+    EXPECT_THAT(p.lines, ElementsAre(testing::MatchesRegex("level 1 lost bodies=0 frames=[0-9]+")));
+    EXPECT_EQ(analytics->events().size(), 1u);
+    EXPECT_EQ(analytics->events()[0].status, ProgressionStatus::Fail);
+}
+
+// Saved levels outside 1..count still play a level, by the cycle of the level objects.
+TEST_F(GameSessionTest, AnySavedLevelNumberPlaysALevelOfTheCycle) {
+    WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 8] })"));
+    WriteLevel("02.json", ShortLevel(R"({ "position": [0, 0, 8] })"));
+    struct Case {
+        int saved;
+        const char* shown;
+    };
+    for (const Case c : {Case{0, "Level 2"}, Case{-3, "Level 1"}, Case{3, "Level 1"}}) {
+        PrefsStore::Current().SetInt(LevelManager::kLevelKey, c.saved);
+        const Played p = Play({.content = content.path()}, 1, /*holdFinger=*/true);
+        ASSERT_EQ(p.lines.size(), 1u) << c.saved;
+        EXPECT_THAT(p.lines[0], testing::StartsWith("level " + std::to_string(c.saved) + " won"));
+        EXPECT_THAT(p.levelObjects, ElementsAre(c.shown)) << c.saved;
+        ResetLevelFlowStatics();
+    }
+}
+
+TEST_F(GameSessionTest, AFolderWithoutAPlayableLevelSaysSoInOneLine) {
+    WriteLevel("01.json", "{ not json");
+    app::GameSession session({.content = content.path()});
+    std::ostringstream errors;
+    LogCapture log;
+    EXPECT_FALSE(session.Load(errors));
+    const std::string said = errors.str();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_THAT(said, HasSubstr("no playable level"));
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_THAT(log.errors()[0], HasSubstr("01.json"));
+}
+
+// The shipped levels, played by the built-in player: after the last result the store holds
+// the level that result names (the next step is not taken), and every end was reported.
+TEST_F(GameSessionTest, AutoplayPlaysTheShippedLevelsInOrderAndStopsAfterTheLastResult) {
+    const Played p = Play({.content = {}, .seed = 3, .autoplay = true}, 2);
+    ASSERT_EQ(p.lines.size(), 2u);
+    const std::regex result(
+        R"(level (\d+) (won bodies=\d+ marker=\d+|lost bodies=\d+) frames=\d+)");
+    std::smatch m;
+    for (const std::string& line : p.lines) EXPECT_TRUE(std::regex_match(line, result)) << line;
+    ASSERT_TRUE(std::regex_match(p.lines[1], m, result));
+    EXPECT_EQ(PrefsStore::Current().GetInt(LevelManager::kLevelKey, 1), std::stoi(m[1]));
+    EXPECT_EQ(analytics->events().size(), 2u);
+    EXPECT_THAT(p.lines[0], testing::StartsWith("level 1 "));
+}
+
+}  // namespace
+}  // namespace skewer::test
