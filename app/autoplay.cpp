@@ -9,6 +9,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_panel.h"
 
 namespace skewer::app {
 namespace {
@@ -24,6 +29,8 @@ constexpr int kMaxLateFrames = 21;    // reaction delay at full jitter (0.35 s)
 constexpr float kMaxAimSlack = 0.9f;  // units of lateral offset left alone at full jitter
 constexpr float kMaxRangeError = 4;   // units the shield ranges may shrink at full jitter
 constexpr float kNominalFrame = 1 / 60.0f;
+constexpr int kButtonLook = 40;     // frames between a button becoming pressable and the press
+constexpr int kMaxButtonLate = 40;  // frames more at full jitter
 
 [[nodiscard]] bool IsThreat(const Npc& npc) {
     if (!npc.enabled() || npc.IsCaptured() || !npc.object().activeInHierarchy()) return false;
@@ -86,6 +93,65 @@ AutoplayPointer::Plan AutoplayPointer::MakePlan(const PlayerController& player) 
     return plan;
 }
 
+// Returns the button of the screen that is up, when it can be pressed where it shows: the
+// main menu's play, the win screen's next level, the lose screen's restart.
+const Button* PressableButton(Vec2& at) {
+    const UIManager* screens = UIManager::Instance.get();
+    UiSystem* ui = UiSystem::Current();
+    if (!screens || !ui) return nullptr;
+    const std::pair<const UIPanel*, const Button*> choices[] = {
+        {screens->mainMenuPanel.get(), screens->playButton.get()},
+        {screens->winPanel.get(), screens->nextLevelButton.get()},
+        {screens->losePanel.get(), screens->restartLevelButton.get()}};
+    for (const auto& [panel, button] : choices) {
+        if (!panel || !button || !panel->isOpen || !button->IsInteractable()) continue;
+        auto* rect = button->object().GetComponent<RectTransform>();
+        if (!rect) continue;
+        const Vec3 pivot = rect->position();
+        at = {pivot.x, pivot.y};
+        if (ui->HitTest(at).button == button) return button;
+    }
+    return nullptr;
+}
+
+void AutoplayPointer::LiftFinger() {
+    if (!held_) return;
+    tracker_.Release(tracker_.position());
+    held_ = false;
+    wantDown_ = false;
+    delay_ = 0;
+}
+
+bool AutoplayPointer::PressScreenButton() {
+    if (buttonHeld_) {  // a tap: released on the frame after the press
+        tracker_.Release(tracker_.position());
+        buttonHeld_ = false;
+        button_ = nullptr;
+        return true;
+    }
+    Vec2 at{0};
+    const Button* button = PressableButton(at);
+    if (!button) {
+        button_ = nullptr;
+        return false;
+    }
+    LiftFinger();
+    if (button != button_) {
+        button_ = button;
+        buttonWait_ = kButtonLook +
+                      (settings_.jitter > 0
+                           ? rng_.Range(0, static_cast<int>(kMaxButtonLate * settings_.jitter) + 1)
+                           : 0);
+    }
+    if (buttonWait_ > 0) {
+        --buttonWait_;
+        return true;
+    }
+    tracker_.Press(at);
+    buttonHeld_ = true;
+    return true;
+}
+
 void AutoplayPointer::Steer(const PlayerController& player, float units) {
     const float dt = Time::deltaTime() > 0 ? Time::deltaTime() : kNominalFrame;
     const float step = std::clamp(units, -kSteerSpeed * dt, kSteerSpeed * dt);
@@ -97,6 +163,7 @@ void AutoplayPointer::Steer(const PlayerController& player, float units) {
 }
 
 PointerState AutoplayPointer::Read() {
+    if (PressScreenButton()) return tracker_.Read();
     const PlayerController* player = PlayerController::Instance.get();
     if (player && player->enabled()) {
         const Plan plan = MakePlan(*player);
@@ -110,11 +177,15 @@ PointerState AutoplayPointer::Read() {
             --delay_;
         } else if (wantDown_ && !held_) {
             // Press where the drags to either side of the path stay on the screen: the middle,
-            // shifted by as much drag as the model already stands off the path.
+            // shifted by as much drag as the model already stands off the path; not while the
+            // screens would take the press there (a fade still on, a panel still leaving).
             const float widths = player->modelTransform->localPosition().x /
                                  std::max(1e-4f, player->sensitivity * kNominalFrame);
             const float w = static_cast<float>(Screen::width());
-            tracker_.Press({std::clamp(w * (0.5f + widths), 0.0f, w), Screen::height() * 0.3f});
+            const Vec2 at{std::clamp(w * (0.5f + widths), 0.0f, w), Screen::height() * 0.3f};
+            if (UiSystem* ui = UiSystem::Current(); ui && ui->HitTest(at).image)
+                return tracker_.Read();
+            tracker_.Press(at);
             held_ = true;
             aimSlack_ = settings_.jitter * rng_.Range(0.0f, kMaxAimSlack);
             const float late = settings_.jitter * rng_.Range(0.0f, kMaxRangeError);
@@ -125,13 +196,10 @@ PointerState AutoplayPointer::Read() {
             held_ = false;
         }
         if (held_) Steer(*player, plan.steer);
-    } else if (held_) {
+    } else {
         // The level is over (or not begun): lift the finger, as a person watching the throw
         // or the fall does; the next level starts with a fresh press.
-        tracker_.Release(tracker_.position());
-        held_ = false;
-        wantDown_ = false;
-        delay_ = 0;
+        LiftFinger();
     }
     return tracker_.Read();
 }

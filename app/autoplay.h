@@ -2,9 +2,11 @@
 // AutoplayPointer: a built-in player that plays through the pointer only, as a person would.
 // It holds the finger down (spear forward) while the next threat is an ordinary enemy and
 // steers towards the enemies it wants by dragging; it lifts the finger (shield forward) when a
-// big enemy comes close. With `jitter` above 0 its reactions come late and its aim wanders, by
-// amounts drawn from its own seeded source, so that runs with different seeds play differently
-// (the balancing report stands on this); with jitter 0 it plays the same every time.
+// big enemy comes close. Between levels it presses the screens' buttons (play, next level,
+// restart) where they are, once each can be pressed, after a short look, as a person does; a
+// game with no screens needs none. With `jitter` above 0 its reactions come late and its aim
+// wanders, by amounts drawn from its own seeded source, so that runs with different seeds play
+// differently (the balancing report stands on this); with jitter 0 it plays the same every time.
 //
 // Use:
 //   input.SetSource(std::make_unique<AutoplayPointer>(AutoplaySettings{.seed = 7}));
@@ -20,6 +22,7 @@
 #include "platform/input/pointer_tracker.h"
 
 namespace skewer {
+class Button;
 class Npc;
 class PlayerController;
 }  // namespace skewer
@@ -45,17 +48,24 @@ class AutoplayPointer final : public PointerSource {
     };
     [[nodiscard]] Plan MakePlan(const PlayerController& player);
     void Steer(const PlayerController& player, float units);
+    /// Presses and releases the screen button that can be pressed now, if any; returns whether
+    /// the pointer is busy with one.
+    bool PressScreenButton();
+    void LiftFinger();
 
     AutoplaySettings settings_;
     Rng rng_;
     PointerTracker tracker_;
     bool held_ = false;
-    bool wantDown_ = false;   // the decision, applied once `delay_` has run out
-    int delay_ = 0;           // frames until a changed decision is acted on
-    float aimSlack_ = 0;      // units of offset left alone, redrawn at each press
-    float shieldRange_ = 0;   // units: lift for a big enemy that is next and this close
-    float dangerRange_ = 0;   // units: lift for any big enemy this close
-    std::vector<Npc*> npcs_;  // reused every frame
+    bool wantDown_ = false;           // the decision, applied once `delay_` has run out
+    int delay_ = 0;                   // frames until a changed decision is acted on
+    float aimSlack_ = 0;              // units of offset left alone, redrawn at each press
+    float shieldRange_ = 0;           // units: lift for a big enemy that is next and this close
+    float dangerRange_ = 0;           // units: lift for any big enemy this close
+    std::vector<Npc*> npcs_;          // reused every frame
+    const Button* button_ = nullptr;  // the screen button being looked at or pressed
+    int buttonWait_ = 0;              // frames left before pressing it
+    bool buttonHeld_ = false;         // pressed; released on the next frame
 };
 
 }  // namespace skewer::app

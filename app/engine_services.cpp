@@ -13,16 +13,21 @@ void SocialSdkPoller::PollExternal() {
 EngineServices::EngineServices(const ServiceOptions& options, Window* window)
     : input(std::make_unique<ScriptedPointer>()), audio(MakeAudioBackend(options.sound)) {
     renderer = MakeRenderer(window, error_);
-    if (renderer) particleDrawer = std::make_unique<ParticleDrawer>(*renderer, particles);
+    if (renderer) {
+        particleDrawer = std::make_unique<ParticleDrawer>(*renderer, particles);
+        uiDrawer = std::make_unique<UiDrawer>(*renderer, ui);
+    }
 }
 
 EngineServices::~EngineServices() {
+    uiDrawer.reset();
     particleDrawer.reset();
     renderer.reset();
 }
 
 void EngineServices::Register(Engine& engine) {
     engine.AddService(input);
+    engine.AddService(ui);
     engine.AddService(physics);
     engine.AddService(social);
     engine.AddService(tweens);

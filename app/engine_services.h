@@ -1,6 +1,7 @@
 #pragma once
 // Every engine service a run of the game needs, made and registered with the engine in frame
-// order: input, physics, particles, tweens, animators, sound, outside SDK polling, drawing.
+// order: input and the user interface's pointer routing, physics, particles, tweens, animators,
+// sound, outside SDK polling, drawing (the 3D scene, particles and the user interface).
 // Tests and the executable make one of these instead of wiring the services by hand.
 //
 // Use:
@@ -19,7 +20,9 @@
 #include "platform/particles/particle_world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
+#include "platform/render/ui_drawer.h"
 #include "platform/tween/tweener.h"
+#include "platform/ui/ui_system.h"
 #include "platform/window/window.h"
 
 namespace skewer {
@@ -48,6 +51,7 @@ class EngineServices {
     void Register(Engine& engine);
 
     Input input;
+    UiSystem ui;  ///< routes the pointer to the user interface right after Input reads it
     PhysicsWorld physics;
     ParticleWorld particles;
     Tweener tweens;
@@ -56,6 +60,7 @@ class EngineServices {
     SocialSdkPoller social;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<ParticleDrawer> particleDrawer;
+    std::unique_ptr<UiDrawer> uiDrawer;
 
   private:
     std::string error_;

@@ -3,6 +3,7 @@
 #include "app/autoplay.h"
 #include "content/game_music.h"
 #include "content/level_file.h"
+#include "content/user_interface.h"
 #include "level_flow/sound_manager.h"
 #include "platform/audio/effect_clips.h"
 #include "platform/audio/synth.h"
@@ -33,8 +34,10 @@ bool GameSession::Load(std::ostream& errors) {
 void GameSession::Start(Engine& engine, EngineServices& services) {
     kit_.emplace(assets_, AddEffectClips(sounds_, settings_.seed));
     AudioClip& music = sounds_.Add("music_loop", kSynthRate, 1, content::SynthMusicLoop());
+    std::function<void()> screens;
+    if (settings_.screens) screens = [this] { content::BuildUserInterface(assets_); };
     content_.emplace(content::GameContent{
-        .kit = *kit_, .levels = levels_, .music = music, .buildUserInterface = {}});
+        .kit = *kit_, .levels = levels_, .music = music, .buildUserInterface = screens});
     content::RegisterGameScenes(*content_);
     if (settings_.autoplay)
         services.input.SetSource(std::make_unique<AutoplayPointer>(

@@ -37,7 +37,8 @@ struct GameSessionSettings {
     /// Slips of the built-in player (see AutoplaySettings): a little, so that a retry of a lost
     /// level is played differently.
     float autoplayJitter = 0.2f;
-    int maxResults = 0;  ///< > 0: done() after this many level results
+    bool screens = true;  ///< the user interface: menus, win and lose screens, fades
+    int maxResults = 0;   ///< > 0: done() after this many level results
     std::ostream* results = nullptr;
 };
 

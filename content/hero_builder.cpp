@@ -5,6 +5,7 @@
 #include "combat/shield.h"
 #include "combat/spear.h"
 #include "content/game_layers.h"
+#include "content/level_start_gate.h"
 #include "content/shield_builder.h"
 #include "content/spear_builder.h"
 #include "input_camera/camera_offset_data.h"
@@ -97,6 +98,7 @@ PlayerController& BuildHero(SceneObject& parent, const LevelDesc& level, const G
     player.shieldNormalTransform = shieldNormal;
     player.shieldBackTransform = shieldBack;
     player.ragdollActivator = ragdoll;
+    root.AddComponent<LevelStartGate>();
     return player;
 }
 

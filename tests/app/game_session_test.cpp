@@ -97,14 +97,14 @@ class GameSessionTest : public ::testing::Test {
 
 TEST_F(GameSessionTest, OrdinaryEnemiesMetWithTheSpearEndOnItAndChooseTheMarker) {
     WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 8] }, { "position": [0, 0, 14] })"));
-    const Played p = Play({.content = content.path()}, 1, /*holdFinger=*/true);
+    const Played p = Play({.content = content.path(), .screens = false}, 1, /*holdFinger=*/true);
     EXPECT_THAT(p.lines,
                 ElementsAre(testing::MatchesRegex("level 1 won bodies=2 marker=2 frames=[0-9]+")));
 }
 
 TEST_F(GameSessionTest, ABigEnemyMetWithTheSpearLosesTheLevel) {
     WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 10], "big": true })"));
-    const Played p = Play({.content = content.path()}, 1, /*holdFinger=*/true);
+    const Played p = Play({.content = content.path(), .screens = false}, 1, /*holdFinger=*/true);
     EXPECT_THAT(p.lines, ElementsAre(testing::MatchesRegex("level 1 lost bodies=0 frames=[0-9]+")));
     EXPECT_EQ(analytics->events().size(), 1u);
     EXPECT_EQ(analytics->events()[0].status, ProgressionStatus::Fail);
@@ -120,7 +120,8 @@ TEST_F(GameSessionTest, AnySavedLevelNumberPlaysALevelOfTheCycle) {
     };
     for (const Case c : {Case{0, "Level 2"}, Case{-3, "Level 1"}, Case{3, "Level 1"}}) {
         PrefsStore::Current().SetInt(LevelManager::kLevelKey, c.saved);
-        const Played p = Play({.content = content.path()}, 1, /*holdFinger=*/true);
+        const Played p =
+            Play({.content = content.path(), .screens = false}, 1, /*holdFinger=*/true);
         ASSERT_EQ(p.lines.size(), 1u) << c.saved;
         EXPECT_THAT(p.lines[0], testing::StartsWith("level " + std::to_string(c.saved) + " won"));
         EXPECT_THAT(p.levelObjects, ElementsAre(c.shown)) << c.saved;
@@ -141,8 +142,9 @@ TEST_F(GameSessionTest, AFolderWithoutAPlayableLevelSaysSoInOneLine) {
     EXPECT_THAT(log.errors()[0], HasSubstr("01.json"));
 }
 
-// The shipped levels, played by the built-in player: after the last result the store holds
-// the level that result names (the next step is not taken), and every end was reported.
+// The shipped levels, played by the built-in player through the screens (play on the main
+// menu, then next level or restart): after the last result the store holds the level that
+// result names (its button is not pressed), and every end was reported.
 TEST_F(GameSessionTest, AutoplayPlaysTheShippedLevelsInOrderAndStopsAfterTheLastResult) {
     const Played p = Play({.content = {}, .seed = 3, .autoplay = true}, 2);
     ASSERT_EQ(p.lines.size(), 2u);
