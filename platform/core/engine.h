@@ -100,6 +100,9 @@ class Engine {
     void Frame();
     /// Runs one frame as if `realSeconds` had passed (ignored in a deterministic run).
     void Frame(float realSeconds);
+    /// Makes the next Frame() count no real time, as after a pause (a deterministic run's
+    /// fixed frame time is kept).
+    void RestartFrameClock() { hasLastFrame_ = false; }
     /// Runs `count` frames with Frame().
     void RunFrames(int count);
     [[nodiscard]] bool inFrame() const { return inFrame_; }

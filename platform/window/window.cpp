@@ -110,6 +110,8 @@ struct Window::Impl {
     SDL_FingerID finger = 0;  // the finger that is the pointer while `fingerDown`
     bool fingerDown = false;
     bool quit = false;
+    bool focusLost = false;  // the window had the focus and lost it
+    bool fullscreen = false;
     int width = 0, height = 0;  // drawable pixels
     int samples = 0;            // multisamples per pixel of the default framebuffer
 
@@ -138,6 +140,13 @@ struct Window::Impl {
         return {x * static_cast<float>(width), (1 - y) * static_cast<float>(height)};
     }
 
+    // Switches between the window and the whole screen (the desktop's own mode, so nothing
+    // flickers); the size change arrives as an event.
+    void ToggleFullscreen() {
+        const Uint32 flag = fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (SDL_SetWindowFullscreen(window, flag) == 0) fullscreen = !fullscreen;
+    }
+
     // Lets go of a held button or finger where the pointer last was.
     void ReleasePointer() {
         fingerDown = false;
@@ -151,12 +160,17 @@ struct Window::Impl {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
                 // Button and finger releases may go to another window now: let go here.
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleasePointer();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    ReleasePointer();
+                    focusLost = true;
+                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusLost = false;
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
@@ -248,8 +262,22 @@ bool Window::PumpEvents() {
     return impl_->quit;
 }
 
+void Window::WaitEvents(int milliseconds) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, milliseconds)) impl_->Handle(e);
+    while (SDL_PollEvent(&e)) impl_->Handle(e);
+}
+
 bool Window::quitRequested() const {
     return impl_->quit;
+}
+
+bool Window::focusLost() const {
+    return impl_->focusLost;
+}
+
+bool Window::fullscreen() const {
+    return impl_->fullscreen;
 }
 
 void Window::Present() {

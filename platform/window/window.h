@@ -20,6 +20,9 @@
 // go of it, and a press (mouse or finger) ends a finger whose finger-up never came, so a lost
 // event never leaves the pointer held.
 //
+// Desktop conventions: F11 switches between the window and the whole screen; while the window
+// has lost the focus to another one, focusLost() is true and the window loop pauses the game.
+//
 // SDL is told to leave SIGINT and SIGTERM alone: the program handles them.
 
 #include <memory>
@@ -52,7 +55,14 @@ class Window {
     /// Handles every pending event; returns true once the user has asked to quit (the close
     /// button, Escape), and from then on.
     [[nodiscard]] bool PumpEvents();
+    /// Waits up to `milliseconds` for an event, then handles every pending one (as PumpEvents).
+    void WaitEvents(int milliseconds);
     [[nodiscard]] bool quitRequested() const;
+    /// True from the moment the window lost the focus to another window until it gets it back
+    /// (a window that never had the focus, like one under a bare X server, has not lost it).
+    [[nodiscard]] bool focusLost() const;
+    /// True while the window covers the whole screen (F11).
+    [[nodiscard]] bool fullscreen() const;
     /// Shows the frame drawn since the last call.
     void Present();
 

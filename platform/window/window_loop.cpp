@@ -11,6 +11,11 @@
 #include "platform/render/png_writer.h"
 
 namespace skewer {
+namespace {
+
+constexpr int kPausedWait = 100;  // milliseconds between checks while paused
+
+}  // namespace
 
 std::unique_ptr<Renderer> MakeRenderer(Window* window, std::string& error) {
     if (!window) return std::make_unique<Renderer>(MakeNullRenderBackend());
@@ -27,7 +32,16 @@ int RunWindowLoop(Engine& engine, Window& window, const Renderer& renderer,
     std::string shotError;  // empty once written
     if (wantShot) shotError = "no frame was drawn";
     for (int frame = 0; options.maxFrames < 0 || frame < options.maxFrames; ++frame) {
-        const bool quit = window.PumpEvents() || (options.stopRequested && options.stopRequested());
+        bool quit = window.PumpEvents() || (options.stopRequested && options.stopRequested());
+        // Paused while another window has the focus: no game time passes, and the wait for
+        // events keeps the processor idle; the first frame after counts no real time.
+        if (!quit && window.focusLost()) {
+            while (window.focusLost() && !quit) {
+                window.WaitEvents(kPausedWait);
+                quit = window.quitRequested() || (options.stopRequested && options.stopRequested());
+            }
+            engine.RestartFrameClock();
+        }
         engine.Frame();
         const bool last = quit || frame + 1 == options.maxFrames;
         if (last && wantShot) shotError = WritePng(options.screenshot, renderer.ReadFrame());

@@ -15,6 +15,8 @@
 #include "platform/core/log.h"
 #include "platform/window/window.h"
 
+#include <SDL2/SDL.h>
+
 namespace skewer {
 namespace {
 
@@ -53,6 +55,39 @@ TEST_F(WindowLoopTest, AStopRequestEndsTheLoopAfterThatFrame) {
                             {.fps = 0, .stopRequested = [&asked] { return ++asked == 3; }}),
               0);
     EXPECT_EQ(Time::frameCount(), 3u);
+}
+
+// While another window has the focus the game is paused: the loop waits without frames, and
+// the first frame after the focus comes back counts no real time.
+TEST_F(WindowLoopTest, LosingTheFocusPausesTheGameUntilItComesBack) {
+    Engine realTime;  // frames measure real time, so a pause would show as a long frame
+    std::string error;
+    std::unique_ptr<Renderer> drawing = MakeRenderer(window.get(), error);
+    ASSERT_NE(drawing, nullptr) << error;
+    realTime.AddService(*drawing);
+    auto focus = [](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    };
+    int asked = 0;
+    uint64_t framesWhenLost = 0;
+    auto stop = [&] {
+        ++asked;
+        if (asked == 2) {  // after one frame: another window takes the focus
+            focus(SDL_WINDOWEVENT_FOCUS_LOST);
+            framesWhenLost = Time::frameCount();
+        }
+        if (asked == 8) focus(SDL_WINDOWEVENT_FOCUS_GAINED);  // after about half a second
+        return asked == 10;
+    };
+    EXPECT_EQ(RunWindowLoop(realTime, *window, *drawing, {.fps = 0, .stopRequested = stop}), 0);
+    EXPECT_FALSE(window->focusLost());
+    EXPECT_EQ(framesWhenLost, 1u);
+    EXPECT_LT(Time::frameCount(), uint64_t(asked)) << "no frame ran while paused";
+    EXPECT_LT(Time::unscaledTime(), 0.25) << "the pause is not game time";
+    realTime.RemoveService(*drawing);
 }
 
 TEST_F(WindowLoopTest, AScreenshotNotWrittenFailsWithTheReason) {

@@ -197,6 +197,22 @@ TEST_F(WindowTest, LosingTheFocusLetsGoOfAHeldButtonOrFinger) {
     }
 }
 
+TEST_F(WindowTest, F11SwitchesToTheWholeScreenAndBack) {
+    auto f11 = [] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F11;
+        SDL_PushEvent(&e);
+    };
+    ASSERT_FALSE(window->fullscreen());
+    f11();
+    ASSERT_FALSE(window->PumpEvents());
+    EXPECT_TRUE(window->fullscreen());
+    f11();
+    ASSERT_FALSE(window->PumpEvents());
+    EXPECT_FALSE(window->fullscreen());
+}
+
 TEST_F(WindowTest, MultisamplingIsGivenWhereOfferedAndDroppedQuietlyWhereNot) {
     EXPECT_EQ(window->multisamples(), 4) << "the offscreen driver offers 4 samples";
     std::string error;
