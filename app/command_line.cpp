@@ -195,6 +195,19 @@ void AddOptions(CLI::App& app, Options& o) {
             fmt::format("check every level file of the content folder, print each fault, and "
                         "exit with status 0, or {} when any is faulty",
                         content::kCheckLevelsFailed));
+    AddPath(app, "--record", "FILE", o.record,
+            "write the pointer input of this run to FILE (docs/replays.md)");
+    AddPath(app, "--replay", "FILE", o.replay,
+            "play the input recorded in FILE back, headless, with its seed, screen size, saved "
+            "store and frame times, to the same result lines and store; not with --record, "
+            "--seed, --size, --level, --fixed-dt, --autoplay or --screenshot")
+        ->excludes("--record")
+        ->excludes("--seed")
+        ->excludes("--size")
+        ->excludes("--level")
+        ->excludes("--fixed-dt")
+        ->excludes("--autoplay")
+        ->excludes("--screenshot");
 }
 
 // Checks that need more than one option; returns why the combination is refused, or nothing.
@@ -220,7 +233,10 @@ nothing else there.
 Exit status: 0 when the run ends; 1 when it cannot draw, or a screenshot that was
 asked for is not written; 2 for a bad command line; 3 when the level files have a
 fault (--check-levels) or none can be played; 128 + N after signal N (SIGINT,
-SIGTERM, SIGHUP: the frame ends, progress is saved, the summary written).)";
+SIGTERM, SIGHUP: the frame ends, progress is saved, the summary written).
+With --record: 1 when the file cannot be written. With --replay: 2 when the
+file is not a replay this build reads; 3 when it was recorded with other level
+files or seed. A replay without --data-dir keeps the store in memory.)";
 
 constexpr size_t kHelpWidth = 80;       // characters per line of the usage text
 constexpr size_t kHelpNameColumn = 22;  // characters before an option's description
@@ -228,6 +244,11 @@ constexpr size_t kHelpNameColumn = 22;  // characters before an option's descrip
 // CLI11's formatter with option descriptions wrapped at word boundaries to the help width.
 class WrappingFormatter : public CLI::Formatter {
   public:
+    // The value's name only: options that exclude each other say so in their descriptions.
+    std::string make_option_opts(const CLI::Option* option) const override {
+        const std::string opts = CLI::Formatter::make_option_opts(option);
+        return opts.substr(0, opts.find(" " + get_label("Excludes") + ":"));
+    }
     std::string make_option_desc(const CLI::Option* option) const override {
         const size_t width = kHelpWidth - get_column_width();
         std::string out, line;

@@ -42,6 +42,8 @@ struct Options {
     std::filesystem::path content;  ///< level folder; empty: the shipped levels
     std::optional<float> fixedDt;   ///< frame time of a deterministic run, seconds
     bool checkLevels = false;       ///< check the level files and exit
+    std::filesystem::path record;   ///< write the run's pointer input here
+    std::filesystem::path replay;   ///< play this recorded input back, headless
 };
 
 struct ParseResult {

@@ -18,8 +18,8 @@ GameSession::GameSession(GameSessionSettings settings)
 GameSession::~GameSession() = default;
 
 bool GameSession::Load(std::ostream& errors) {
-    const std::filesystem::path folder =
-        settings_.content.empty() ? content::DefaultLevelFolder() : settings_.content;
+    folder_ = settings_.content.empty() ? content::DefaultLevelFolder() : settings_.content;
+    const std::filesystem::path& folder = folder_;
     content::LevelFolderResult loaded = content::LoadLevelFolder(folder);
     for (const content::LevelFault& fault : loaded.faults) Log::Error(content::FormatFault(fault));
     levels_ = std::move(loaded.levels);

@@ -62,10 +62,15 @@ class GameSession {
     [[nodiscard]] int maxResults() const { return settings_.maxResults; }
     [[nodiscard]] const LevelResults& results() const { return results_; }
     [[nodiscard]] size_t levelCount() const { return levels_.size(); }
+    /// The levels Load found playable, in play order.
+    [[nodiscard]] const std::vector<content::LevelDesc>& levels() const { return levels_; }
+    /// The folder Load read the level files from.
+    [[nodiscard]] const std::filesystem::path& contentFolder() const { return folder_; }
     [[nodiscard]] RenderAssets& assets() { return assets_; }
 
   private:
     GameSessionSettings settings_;
+    std::filesystem::path folder_;
     std::vector<content::LevelDesc> levels_;
     RenderAssets assets_;
     AudioLibrary sounds_;

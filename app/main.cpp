@@ -12,6 +12,7 @@
 #include "app/desktop_services.h"
 #include "app/engine_services.h"
 #include "app/game_session.h"
+#include "app/input_replay.h"
 #include "app/log_file.h"
 #include "app/run_frames.h"
 #include "app/run_mode.h"
@@ -35,7 +36,11 @@ int ResultsToPlay(const app::Options& options, bool headless) {
     return 0;
 }
 
-int Run(const app::Options& options) {
+int Run(app::Options options) {
+    // 0. --record, --replay: a replay plays headless with the seed and screen it recorded.
+    app::InputReplay replay(options);
+    options = replay.Adjust(options);
+
     // 1. Signals stop the run cleanly from here on. Headless, standard output carries the
     //    result lines only; the log goes to standard error and log.txt.
     const app::StopSignals signals;
@@ -53,6 +58,10 @@ int Run(const app::Options& options) {
     Application::SetDevelopmentRun(options.dev);
     const app::LogFile logFile(dataDir / "log.txt");
     const app::DesktopServices desktop(dataDir);
+    if (!replay.ok()) {
+        Log::Error(replay.error());
+        return replay.exitCode();
+    }
 
     // 3. A window, or headless (drawing offscreen for a screenshot).
     Screen::SetSize(options.width, options.height);
@@ -67,6 +76,10 @@ int Run(const app::Options& options) {
                               .maxResults = ResultsToPlay(options, mode->headless),
                               .results = &std::cout});
     if (!session.Load(std::cerr)) return content::kCheckLevelsFailed;
+    if (!replay.CheckContent(session)) {
+        Log::Error(replay.error());
+        return replay.exitCode();
+    }
     if (options.level) PrefsStore::Current().SetInt(LevelManager::kLevelKey, *options.level);
 
     // 5. The engine and its services, and the game's scenes.
@@ -80,18 +93,22 @@ int Run(const app::Options& options) {
     services.Register(engine);
     if (mode->window && !mode->headless)
         services.input.SetSource(std::make_unique<SdlPointerSource>(*mode->window));
+    replay.Begin(engine, services);
     session.Start(engine, services);
 
     // 6. Frames until done, a signal, or the window closes; then save and sum up.
     const bool byResults = session.maxResults() > 0 && options.maxFrames < 0;
-    const int status = app::RunFrames(
-        engine, services, *mode,
-        {.frames = byResults ? -1 : app::FramesToPlay(options, *mode),
-         .screenshot = options.screenshot,
-         .stopRequested = [&] { return signals.received() != 0 || session.done(); }});
+    const auto stop = [&] { return signals.received() != 0 || session.done(); };
+    const int status =
+        replay.replaying()
+            ? replay.PlayFrames(engine, services, stop, options.maxFrames)
+            : app::RunFrames(engine, services, *mode,
+                             {.frames = byResults ? -1 : app::FramesToPlay(options, *mode),
+                              .screenshot = options.screenshot,
+                              .stopRequested = stop});
     PrefsStore::Current().Flush();
     app::LogSummary();
-    return signals.ExitStatus(status);
+    return signals.ExitStatus(replay.Finish(status));
 }
 
 }  // namespace

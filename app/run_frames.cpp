@@ -6,10 +6,6 @@
 #include "platform/window/window_loop.h"
 
 namespace skewer::app {
-namespace {
-
-constexpr int kReportEvery = 120;  // frames between progress lines when headless
-
 void ReportProgress(const EngineServices& services) {
     Log::Debug(
         fmt::format("Frame {}: {:.1f} s of game time, {} bodies in the world, {} particle "
@@ -17,8 +13,6 @@ void ReportProgress(const EngineServices& services) {
                     Time::frameCount(), Time::time(), services.physics.bodyCount(),
                     services.particles.systemCount(), services.renderer->drawCalls()));
 }
-
-}  // namespace
 
 int FramesToPlay(const Options& options, const RunMode& mode) {
     if (options.maxFrames >= 0) return options.maxFrames;
@@ -37,7 +31,7 @@ int RunFrames(Engine& engine, const EngineServices& services, RunMode& mode,
     for (int i = 1; plan.frames < 0 || i <= plan.frames; ++i) {
         if (plan.stopRequested && plan.stopRequested()) break;
         engine.Frame();
-        if (i % kReportEvery == 0 || i == plan.frames) ReportProgress(services);
+        if (i % kProgressEvery == 0 || i == plan.frames) ReportProgress(services);
     }
     return 0;
 }

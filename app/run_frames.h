@@ -26,6 +26,11 @@ struct FramePlan {
 [[nodiscard]] int RunFrames(Engine& engine, const EngineServices& services, RunMode& mode,
                             const FramePlan& plan);
 
+/// Frames between progress lines of a headless run.
+inline constexpr int kProgressEvery = 120;
+/// Writes a progress line to the debug log: frame, game time, bodies, particles, draw calls.
+void ReportProgress(const EngineServices& services);
+
 /// Writes the summary line of a run to the debug log: frames and game time.
 void LogSummary();
 

@@ -196,6 +196,10 @@ bool PrefsStore::HasKey(std::string_view key) const {
     return impl_->values.contains(key);
 }
 
+std::vector<std::pair<std::string, int>> PrefsStore::Entries() const {
+    return {impl_->values.begin(), impl_->values.end()};
+}
+
 void PrefsStore::Flush() {
     impl_->Flush();
 }

@@ -31,7 +31,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace skewer {
 
@@ -59,6 +62,8 @@ class PrefsStore {
     void SetInt(std::string_view key, int value);
     /// Tells whether a value is stored under `key`.
     [[nodiscard]] bool HasKey(std::string_view key) const;
+    /// Returns every stored key with its value, in byte order of the keys.
+    [[nodiscard]] std::vector<std::pair<std::string, int>> Entries() const;
     /// Writes every pending change; durable on return unless the write failed (then logged).
     void Flush();
     /// Removes every key, from memory and from the file at once.

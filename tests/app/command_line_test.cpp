@@ -102,6 +102,16 @@ TEST(CommandLineTest, RefusesBadArgumentsWithTheReasonAndTheUsage) {
         {{"--data-dir", "--headless"}, "--data-dir: needs a DIR, not the option '--headless'"},
         {{"--screenshot", "--seed=4"}, "--screenshot: needs a FILE, not the option '--seed=4'"},
         {{"--data-dir", "-h"}, "--data-dir: needs a DIR, not the option '-h'"},
+        {{"--record"}, "--record"},
+        {{"--replay", ""}, "--replay: needs a FILE, not an empty name"},
+        // What a replay file decides cannot be given beside it.
+        {{"--replay", "r.skr", "--record", "s.skr"}, "--record excludes --replay"},
+        {{"--seed", "3", "--replay", "r.skr"}, "--seed excludes --replay"},
+        {{"--replay", "r.skr", "--size", "720x1280"}, "--size excludes --replay"},
+        {{"--replay", "r.skr", "--level", "2"}, "--level excludes --replay"},
+        {{"--replay", "r.skr", "--fixed-dt", "0.02"}, "--fixed-dt excludes --replay"},
+        {{"--replay", "r.skr", "--autoplay"}, "--autoplay excludes --replay"},
+        {{"--replay", "r.skr", "--screenshot", "a.png"}, "--screenshot excludes --replay"},
     };
     for (const Case& c : cases) {
         const ParseResult r = ParseCommandLine(c.args);
@@ -112,6 +122,21 @@ TEST(CommandLineTest, RefusesBadArgumentsWithTheReasonAndTheUsage) {
         EXPECT_THAT(firstLine, HasSubstr(c.reason));
         EXPECT_THAT(r.message, HasSubstr(Usage())) << c.args[0];
     }
+}
+
+TEST(CommandLineTest, AReplayTakesTheOptionsThatDoNotChangeWhatItPlays) {
+    const ParseResult r =
+        ParseCommandLine({"--replay=r.skr", "--headless", "--data-dir", "d", "--content", "c",
+                          "--levels", "2", "--max-frames", "50", "--dev", "--fps", "30"});
+    ASSERT_TRUE(r.options) << r.message;
+    EXPECT_EQ(r.options->replay, "r.skr");
+    EXPECT_EQ(r.options->levels, 2);
+    EXPECT_EQ(r.options->maxFrames, 50);
+    const ParseResult rec = ParseCommandLine(
+        {"--record", "r.skr", "--autoplay", "--seed", "9", "--level", "4", "--fixed-dt", "0.02"});
+    ASSERT_TRUE(rec.options) << rec.message;
+    EXPECT_EQ(rec.options->record, "r.skr");
+    EXPECT_TRUE(rec.options->replay.empty());
 }
 
 TEST(CommandLineTest, HelpGivesTheUsageWithEveryOptionAndTheDataFolder) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <utility>
@@ -61,6 +62,10 @@ TEST_F(PrefsStoreTest, FlushedValuesAreOnDiskWhileTheStoreIsStillOpen) {
         EXPECT_TRUE(reopened.HasKey(key)) << key;
         EXPECT_EQ(reopened.GetInt(key, 777), value) << key;
     }
+    // Every key, in byte order ("V" before "c"), and nothing else.
+    auto sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(reopened.Entries(), sorted);
 }
 
 TEST_F(PrefsStoreTest, DestroyingTheStoreFlushesPendingWrites) {
