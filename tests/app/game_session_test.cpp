@@ -163,8 +163,8 @@ TEST_F(GameSessionTest, AFolderWithoutAPlayableLevelSaysSoInOneLine) {
     const std::string said = errors.str();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_THAT(said, HasSubstr("no playable level"));
-    ASSERT_EQ(log.errors().size(), 1u);
-    EXPECT_THAT(log.errors()[0], HasSubstr("01.json"));
+    EXPECT_THAT(said, HasSubstr("01.json"));
+    EXPECT_TRUE(log.errors().empty()) << "the one line says it all";
 }
 
 // The shipped levels, played by the built-in player through the screens (play on the main
