@@ -38,12 +38,13 @@ struct Options {
     uint64_t seed = 1;
     std::filesystem::path dataDir;  ///< empty: DefaultDataDir()
     std::filesystem::path screenshot;
-    bool autoplay = false;                ///< the built-in player holds the pointer
-    std::optional<int> levels;            ///< exit right after this many level results
-    std::optional<int> level;             ///< saved level number to start from
-    std::filesystem::path content;        ///< level folder; empty: the shipped levels
-    std::optional<float> fixedDt;         ///< frame time of a deterministic run, seconds
-    bool checkLevels = false;             ///< check the level files and exit
+    bool autoplay = false;          ///< the built-in player holds the pointer
+    std::optional<int> levels;      ///< exit right after this many level results
+    std::optional<int> level;       ///< saved level number to start from
+    std::filesystem::path content;  ///< level folder; empty: the shipped levels
+    std::optional<float> fixedDt;   ///< frame time of a deterministic run, seconds
+    bool checkLevels = false;       ///< check the level files and exit
+
     std::optional<float> autoplayJitter;  ///< slips of the built-in player, 0 to 1
     bool noScreens = false;               ///< play without menus, win and lose screens
     bool balance = false;                 ///< play every level `runs` times and report
