@@ -6,7 +6,7 @@ RELEASE_DIR := build
 TEST_DIR := build-test
 ARGS ?=
 
-.PHONY: setup build play test bench clean
+.PHONY: setup build play test bench clean update-references screenshots
 
 setup:
 	@bash scripts/setup
@@ -29,6 +29,18 @@ play: build
 test: setup $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Rewrites the image regression tests' references (tests/images/references) from the game as
+# it draws now; look at what changed (git diff) before committing them.
+update-references: setup $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS) --target test_images
+	cd $(TEST_DIR) && SKEWER_UPDATE_REFERENCES=1 ctest --output-on-failure -j $(JOBS) \
+		-R '^Scenes/ImageRegressionTest\.'
+
+# Regenerates docs/screenshots/ (shown at the top of the README) from the Release game in a
+# window under Xvfb.
+screenshots: build
+	bash scripts/screenshots
 
 bench: build
 	$(RELEASE_DIR)/skewer-bench
