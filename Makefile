@@ -5,8 +5,10 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build
 TEST_DIR := build-test
 ARGS ?=
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 
-.PHONY: setup build play test bench clean update-references screenshots
+.PHONY: setup build play test bench fuzz clean update-references screenshots
 
 setup:
 	@bash scripts/setup
@@ -45,5 +47,10 @@ screenshots: build
 bench: build
 	$(RELEASE_DIR)/skewer-bench
 
+# Builds every fuzz target of fuzz/ with clang in build-fuzz/ and runs each for FUZZ_SECONDS
+# (FUZZ_TARGETS="name ..." runs only those). Not part of `make test`; see fuzz/README.md.
+fuzz: setup
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(RELEASE_DIR) $(TEST_DIR)
+	rm -rf $(RELEASE_DIR) $(TEST_DIR) build-fuzz
