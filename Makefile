@@ -5,8 +5,10 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build
 TEST_DIR := build-test
 ARGS ?=
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 
-.PHONY: setup build play test bench clean
+.PHONY: setup build play test bench fuzz clean update-references screenshots
 
 setup:
 	@bash scripts/setup
@@ -30,8 +32,25 @@ test: setup $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# Rewrites the image regression tests' references (tests/images/references) from the game as
+# it draws now; look at what changed (git diff) before committing them.
+update-references: setup $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS) --target test_images
+	cd $(TEST_DIR) && SKEWER_UPDATE_REFERENCES=1 ctest --output-on-failure -j $(JOBS) \
+		-R '^Scenes/ImageRegressionTest\.'
+
+# Regenerates docs/screenshots/ (shown at the top of the README) from the Release game in a
+# window under Xvfb.
+screenshots: build
+	bash scripts/screenshots
+
 bench: build
 	$(RELEASE_DIR)/skewer-bench
 
+# Builds every fuzz target of fuzz/ with clang in build-fuzz/ and runs each for FUZZ_SECONDS
+# (FUZZ_TARGETS="name ..." runs only those). Not part of `make test`; see fuzz/README.md.
+fuzz: setup
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(RELEASE_DIR) $(TEST_DIR)
+	rm -rf $(RELEASE_DIR) $(TEST_DIR) build-fuzz

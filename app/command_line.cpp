@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <type_traits>
 
 #include "content/level_file.h"
@@ -83,27 +85,30 @@ CLI::Option* AddWholeNumber(CLI::App& app, const std::string& name, Target& targ
     return AddParsed<Target>(app, name, "N", parse, StoreIn(target), help);
 }
 
+// Adds `--name X` for a decimal number from `min` to `max` (`what` names it in the error),
+// into `target` (a float or an optional float).
+template <class Target>
+CLI::Option* AddDecimal(CLI::App& app, const std::string& name, const std::string& valueName,
+                        const std::string& what, Target& target, float min, float max,
+                        const std::string& help) {
+    Parser<Target> parse = [what, min, max](const std::string& text, Target& out) -> std::string {
+        float value = 0;
+        const char* end = text.data() + text.size();
+        const auto [p, ec] = std::from_chars(text.data(), end, value);
+        if (ec != std::errc() || p != end || !std::isfinite(value) || value < min || value > max)
+            return fmt::format("needs {} from {} to {}, not '{}'", what, min, max, text);
+        out = value;
+        return {};
+    };
+    return AddParsed<Target>(app, name, valueName, parse, StoreIn(target), help);
+}
+
 // Adds `--name S` for a time in seconds, from `min` to `max`, into `target` (a float or an
 // optional float).
 template <class Target>
 CLI::Option* AddSeconds(CLI::App& app, const std::string& name, Target& target, float min,
                         float max, const std::string& help) {
-    Parser<float> parse = [min, max](const std::string& text, float& out) -> std::string {
-        float value = 0;
-        const char* end = text.data() + text.size();
-        const auto [p, ec] = std::from_chars(text.data(), end, value);
-        if (ec != std::errc() || p != end || !std::isfinite(value) || value < min || value > max)
-            return fmt::format("needs seconds from {} to {}, not '{}'", min, max, text);
-        out = value;
-        return {};
-    };
-    Parser<Target> parseInto = [parse](const std::string& text, Target& out) -> std::string {
-        float value = 0;
-        std::string why = parse(text, value);
-        if (why.empty()) out = value;
-        return why;
-    };
-    return AddParsed<Target>(app, name, "S", parseInto, StoreIn(target), help);
+    return AddDecimal(app, name, "S", "seconds", target, min, max, help);
 }
 
 // Adds `--name PATH` for a file or folder name, which may not be empty.
@@ -154,6 +159,8 @@ constexpr int kMaxLevels = 1000000;      // results a run may wait for
 constexpr int kLevelLimit = 1000000000;  // saved level numbers, either sign
 constexpr float kMinFrameTime = 0.001f;  // seconds
 constexpr float kMaxFrameTime = 0.1f;    // seconds
+constexpr int kMaxBalanceRuns = 100000;  // runs of each level
+constexpr int kMaxBalanceJobs = 1024;    // processes at once
 
 void AddOptions(CLI::App& app, Options& o) {
     AddFlag(app, "--headless", o.headless,
@@ -195,23 +202,61 @@ void AddOptions(CLI::App& app, Options& o) {
             fmt::format("check every level file of the content folder, print each fault, and "
                         "exit with status 0, or {} when any is faulty",
                         content::kCheckLevelsFailed));
+    AddDecimal(app, "--autoplay-jitter", "X", "a number", o.autoplayJitter, 0.0f, 1.0f,
+               "slips of the built-in player: 0 plays exactly, 1 like an average new player "
+               "(late stance changes, loose aim, nearer shield decisions); default 0.2, and 1 "
+               "for --balance");
+    AddFlag(app, "--no-screens", o.noScreens,
+            "play without the menus, win and lose screens: each level starts at once and the "
+            "next one, or the retry, follows by itself");
+    AddFlag(app, "--balance", o.balance,
+            "balancing report: play every level --runs times headless, each run from that "
+            "level on a fresh store with its own seed, and write balance.md and balance.svg");
+    AddWholeNumber(app, "--runs", o.runs, 1, kMaxBalanceRuns,
+                   fmt::format("runs of each level for --balance (default {})", kBalanceRuns));
+    AddWholeNumber(app, "--jobs", o.jobs, 1, kMaxBalanceJobs,
+                   "runs at once for --balance (default: one for each core)");
+    AddPath(app, "--out", "DIR", o.out,
+            "folder for --balance to write balance.md and balance.svg in (default: the working "
+            "folder)");
     AddPath(app, "--record", "FILE", o.record,
             "write the pointer input of this run to FILE (docs/replays.md)");
     AddPath(app, "--replay", "FILE", o.replay,
             "play the input recorded in FILE back, headless, with its seed, screen size, saved "
             "store and frame times, to the same result lines and store; not with --record, "
-            "--seed, --size, --level, --fixed-dt, --autoplay or --screenshot")
+            "--seed, --size, --level, --fixed-dt, --autoplay, --no-screens or --screenshot")
         ->excludes("--record")
         ->excludes("--seed")
         ->excludes("--size")
         ->excludes("--level")
         ->excludes("--fixed-dt")
         ->excludes("--autoplay")
+        ->excludes("--no-screens")
         ->excludes("--screenshot");
 }
 
+// Returns why the options given are refused around --balance, or nothing: --balance plays with
+// its own settings and takes only the options it uses; --runs, --jobs and --out need it.
+std::string CheckBalance(const CLI::App& app) {
+    constexpr std::string_view kOwn[] = {"--runs", "--jobs", "--out"};
+    constexpr std::string_view kUsed[] = {"--balance", "--seed", "--autoplay-jitter", "--content"};
+    const bool balance = app.count("--balance") > 0;
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->count() == 0 || option->get_lnames().empty()) continue;
+        const std::string name = "--" + option->get_lnames().front();
+        const bool own = std::ranges::find(kOwn, name) != std::end(kOwn);
+        if (!balance && own) return name + " needs --balance";
+        if (balance && !own && std::ranges::find(kUsed, name) == std::end(kUsed))
+            return "--balance cannot be used with " + name;
+    }
+    return {};
+}
+
 // Checks that need more than one option; returns why the combination is refused, or nothing.
-std::string CheckOptions(const Options&) {
+std::string CheckOptions(const CLI::App& app, const Options& o) {
+    if (std::string why = CheckBalance(app); !why.empty()) return why;
+    if (o.autoplayJitter && !o.autoplay && !o.balance)
+        return "--autoplay-jitter needs --autoplay or --balance";
     return {};
 }
 
@@ -296,7 +341,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } catch (const CLI::ParseError& e) {
         return {std::nullopt, 2, fmt::format("skewer: {}\n\n{}", e.what(), app->help())};
     }
-    if (std::string why = CheckOptions(o); !why.empty())
+    if (std::string why = CheckOptions(*app, o); !why.empty())
         return {std::nullopt, 2, fmt::format("skewer: {}\n\n{}", why, app->help())};
     return {o, 0, {}};
 }

@@ -8,8 +8,8 @@
 //   if (!parsed.options) { print parsed.message; return parsed.exitCode; }
 //
 // Adding an option: a field in Options (with its default), then one line in AddOptions
-// (command_line.cpp) with AddFlag, AddWholeNumber, AddSeconds, AddPath or AddSize; checks
-// between options go in CheckOptions there.
+// (command_line.cpp) with AddFlag, AddWholeNumber, AddSeconds, AddDecimal, AddPath or AddSize;
+// checks between options go in CheckOptions there.
 
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +25,8 @@ inline constexpr int kHeadlessFrames = 600;
 inline constexpr float kHeadlessFrameTime = 1.0f / 60;
 /// Levels a headless autoplay run plays when neither --levels nor --max-frames is given.
 inline constexpr int kHeadlessAutoplayLevels = 3;
+/// Runs of each level in a balancing report when --runs is not given.
+inline constexpr int kBalanceRuns = 30;
 
 struct Options {
     bool headless = false;
@@ -44,6 +46,13 @@ struct Options {
     bool checkLevels = false;       ///< check the level files and exit
     std::filesystem::path record;   ///< write the run's pointer input here
     std::filesystem::path replay;   ///< play this recorded input back, headless
+
+    std::optional<float> autoplayJitter;  ///< slips of the built-in player, 0 to 1
+    bool noScreens = false;               ///< play without menus, win and lose screens
+    bool balance = false;                 ///< play every level `runs` times and report
+    int runs = kBalanceRuns;              ///< runs of each level in a balancing report
+    int jobs = 0;                         ///< runs at once in a balancing report; 0: one a core
+    std::filesystem::path out;            ///< folder of the balancing report; empty: working
 };
 
 struct ParseResult {

@@ -21,13 +21,20 @@ bool GameSession::Load(std::ostream& errors) {
     folder_ = settings_.content.empty() ? content::DefaultLevelFolder() : settings_.content;
     const std::filesystem::path& folder = folder_;
     content::LevelFolderResult loaded = content::LoadLevelFolder(folder);
-    for (const content::LevelFault& fault : loaded.faults) Log::Error(content::FormatFault(fault));
     levels_ = std::move(loaded.levels);
     if (levels_.empty()) {
-        errors << "skewer: no playable level in " << folder.string()
-               << " (skewer --check-levels lists the faults)\n";
+        // One line: what is wrong, the first reason, and where the whole list is.
+        errors << "skewer: no playable level in " << folder.string();
+        if (!loaded.faults.empty())
+            errors << " (" << loaded.faults.size()
+                   << (loaded.faults.size() == 1 ? " fault" : " faults") << ", first "
+                   << content::FormatFault(loaded.faults.front())
+                   << "; skewer --check-levels lists them all)";
+        errors << '\n';
         return false;
     }
+    // The valid levels are played; each skipped one says why.
+    for (const content::LevelFault& fault : loaded.faults) Log::Error(content::FormatFault(fault));
     return true;
 }
 

@@ -49,8 +49,9 @@ class GameSession {
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    /// Loads the level files, logging each fault as an error; with no playable level writes
-    /// one line saying so to `errors` and returns false.
+    /// Loads the level files, logging each fault of a skipped file as an error; with no
+    /// playable level writes one line saying so (with the first fault) to `errors` and returns
+    /// false.
     [[nodiscard]] bool Load(std::ostream& errors);
     /// Makes the assets, registers the scenes, installs the autoplay and the result lines,
     /// and opens the start scene. Load must have succeeded.

@@ -11,7 +11,7 @@
 namespace skewer::app {
 
 InputReplay::InputReplay(const Options& options)
-    : storeOnDisk_(!options.dataDir.empty()), seed_(options.seed) {
+    : storeOnDisk_(!options.dataDir.empty()), seed_(options.seed), screens_(!options.noScreens) {
     if (!options.replay.empty()) {
         file_ = options.replay;
         ReplayReadResult read = ReadReplayFile(file_);
@@ -39,6 +39,7 @@ Options InputReplay::Adjust(Options options) const {
     options.headless = true;
     options.autoplay = false;
     options.seed = replay_->seed;
+    options.noScreens = !replay_->screens;
     options.width = replay_->screen.width;
     options.height = replay_->screen.height;
     return options;
@@ -92,6 +93,7 @@ void InputReplay::Begin(Engine& engine, EngineServices& services) {
     recorded_ = Replay{.seed = seed_,
                        .contentDigest = digest_,
                        .screen = {Screen::width(), Screen::height()},
+                       .screens = screens_,
                        .startStore = PrefsStore::Current().Entries(),
                        .runs = {}};
     recorder_.emplace(recorded_);

@@ -4,7 +4,8 @@
 // Recording adds every frame's pointer (as the Input service read it), real frame time and
 // screen size to a Replay, with the seed, the content digest, the screen size and the saved
 // store the run started from, and writes the file when the run ends (also after a stop signal).
-// Replaying plays such a file back headless: the recorded seed and screen, autoplay off, the
+// Replaying plays such a file back headless: the recorded seed, screen and --no-screens, autoplay
+// off, the
 // saved store replaced by the recorded one (in memory when no --data-dir was given, so that a
 // replay never touches the player's progress), and each frame with its recorded pointer and
 // frame time, until the recorded frames are done (or --max-frames, --levels or a signal stop it
@@ -59,8 +60,8 @@ class InputReplay {
     [[nodiscard]] bool replaying() const { return replay_.has_value(); }
     [[nodiscard]] bool recording() const { return writer_.has_value(); }
 
-    /// Returns `options` as a replay plays them: headless, no autoplay, the recorded seed and
-    /// screen size. Unchanged when not replaying.
+    /// Returns `options` as a replay plays them: headless, no autoplay, the recorded seed,
+    /// screen size and screens (or none). Unchanged when not replaying.
     [[nodiscard]] Options Adjust(Options options) const;
     /// Computes the content digest of the session's levels (Load must have succeeded); a replay
     /// recorded with another one is refused: false, with error() and exitCode() set.
@@ -85,6 +86,7 @@ class InputReplay {
     int exitCode_ = 0;
     bool storeOnDisk_ = false;               // a replay with --data-dir: the store of that folder
     uint64_t seed_ = 0;                      // of a recording
+    bool screens_ = true;                    // of a recording
     std::optional<Replay> replay_;           // the replay being played
     std::filesystem::path file_;             // the --record or --replay file
     uint64_t digest_ = 0;                    // of the content this run plays

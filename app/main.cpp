@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/balance_run.h"
 #include "app/command_line.h"
 #include "app/console_log.h"
 #include "app/desktop_services.h"
@@ -73,6 +74,9 @@ int Run(app::Options options) {
     app::GameSession session({.content = options.content,
                               .seed = options.seed,
                               .autoplay = options.autoplay,
+                              .autoplayJitter = options.autoplayJitter.value_or(
+                                  app::GameSessionSettings{}.autoplayJitter),
+                              .screens = !options.noScreens,
                               .maxResults = ResultsToPlay(options, mode->headless),
                               .results = &std::cout});
     if (!session.Load(std::cerr)) return content::kCheckLevelsFailed;
@@ -127,5 +131,6 @@ int main(int argc, char** argv) {
                                                  : parsed.options->content;
         return skewer::content::CheckLevels(folder, std::cout);
     }
+    if (parsed.options->balance) return skewer::app::RunBalance(*parsed.options);
     return skewer::Run(*parsed.options);
 }

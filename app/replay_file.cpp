@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::string_view kMark = "SKEWREPL";
 
+// Bits of the header's play settings.
+constexpr uint32_t kWithoutScreens = 0x1;
+
 // Bits of a run's flags byte.
 constexpr uint8_t kDown = 0x01;
 constexpr uint8_t kHeld = 0x02;
@@ -122,7 +125,13 @@ bool ReadHeader(Reader& in, Replay& r) {
         return in.Fail(fmt::format("format version {} is not the one this build reads ({})",
                                    version, kReplayFormatVersion));
     if (!in.Get(r.seed, "the header") || !in.Get(r.contentDigest, "the header")) return false;
-    return ReadScreen(in, r.screen, "the header");
+    uint32_t settings = 0;
+    if (!ReadScreen(in, r.screen, "the header") || !in.Get(settings, "the header")) return false;
+    if (settings & ~kWithoutScreens)
+        return in.Fail(
+            fmt::format("the header: play settings {:#x} that this build does not know", settings));
+    r.screens = !(settings & kWithoutScreens);
+    return true;
 }
 
 bool ReadStore(Reader& in, Replay& r) {
@@ -246,6 +255,7 @@ std::string EncodeReplay(const Replay& r) {
     out.Put(r.contentDigest);
     out.Put(static_cast<uint32_t>(r.screen.width));
     out.Put(static_cast<uint32_t>(r.screen.height));
+    out.Put(r.screens ? uint32_t{0} : kWithoutScreens);
     out.Put(static_cast<uint32_t>(r.startStore.size()));
     for (const auto& [key, value] : r.startStore) {
         out.Put(static_cast<uint16_t>(key.size()));

@@ -67,6 +67,7 @@ struct Replay {
     uint64_t seed = 0;
     uint64_t contentDigest = 0;  ///< see ContentDigest (app/content_digest.h)
     ScreenSize screen;           ///< the screen when the scenes were built, before frame 1
+    bool screens = true;         ///< the menus, win and lose screens were shown (no --no-screens)
     /// The saved store as the run found it before its first frame, in key order.
     std::vector<std::pair<std::string, int>> startStore;
     std::vector<ReplayRun> runs;

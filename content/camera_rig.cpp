@@ -10,7 +10,8 @@
 namespace skewer::content {
 namespace {
 
-constexpr float kFieldOfView = 60;  // degrees
+constexpr float kFieldOfView = 60;     // degrees
+constexpr float kParallaxLean = 0.8f;  // units the view leans at either end of the drag area
 
 void FillRig(SceneObject& rig) {
     // Three layers, each moving its own transform: the follow step moves the rig, the parallax
@@ -23,6 +24,7 @@ void FillRig(SceneObject& rig) {
     SceneObject& parallaxLayer = CreateObject("Parallax", &rig);
     auto& parallax = rig.AddComponent<ParallaxMovement>();
     parallax.cameraTransform = parallaxLayer.transform();
+    parallax.movementMultiplier = {kParallaxLean, 0};  // sideways only
 
     SceneObject& cam = CreateObject("Camera", &parallaxLayer);
     auto& camera = cam.AddComponent<Camera>();

@@ -539,13 +539,22 @@ void CheckLevel(Checker& c, const json& root, LevelDesc& desc) {
     ReadTuning(c, root, desc);
 }
 
-// Turns the parser's message into a reason that starts with where the text went wrong.
+// Replaces every byte that is not part of well-formed UTF-8 with U+FFFD, so that a message
+// quoting raw input stays printable text.
+std::string ValidUtf8(std::string_view text) {
+    const std::string quoted =
+        json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+    return json::parse(quoted).get<std::string>();
+}
+
+// Turns the parser's message into a reason that starts with where the text went wrong. The
+// message quotes the last bytes read, which may be the very bytes that are not UTF-8.
 std::string ParseErrorReason(const std::string& what) {
     constexpr std::string_view kLead = "parse error ";
     const size_t at = what.find(kLead);
-    if (at == std::string::npos) return "not valid JSON: " + Cut(what, kMaxDetailBytes);
+    if (at == std::string::npos) return "not valid JSON: " + ValidUtf8(Cut(what, kMaxDetailBytes));
     return "not valid JSON " +
-           Cut(std::string_view(what).substr(at + kLead.size()), kMaxDetailBytes);
+           ValidUtf8(Cut(std::string_view(what).substr(at + kLead.size()), kMaxDetailBytes));
 }
 
 bool IsBlank(std::string_view text) {

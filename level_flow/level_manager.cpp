@@ -3,6 +3,7 @@
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/store/prefs_store.h"
 #include "platform/tween/tweener.h"
 
@@ -10,10 +11,16 @@ namespace skewer {
 namespace {
 
 constexpr int kMoneyGift = 10000;
+constexpr float kNormalTimeScale = 1;
+constexpr float kNormalFixedStep = 0.02f;  // seconds of game time per physics step
 
-// Drops every tween and delayed call (slow-motion ramps included) without their completions.
+// Drops every tween and delayed call without their completions. A slow-motion ramp dropped
+// half-way would leave the next level slowed for good, so the game's speed, and the physics
+// step that slow motion changes with it, go back to normal too.
 void CancelAllTweens() {
     if (Tweener::HasCurrent()) Tweener::CancelAll();
+    Time::SetTimeScale(kNormalTimeScale);
+    Time::SetFixedDeltaTime(kNormalFixedStep);
 }
 
 void SaveInt(std::string_view key, int value) {

@@ -68,7 +68,8 @@ class LevelManager : public ComponentOf<LevelManager> {
     void LoadData();
     /// Writes coins and level to the store and flushes it.
     void SaveData();
-    /// Reloads the game scene asynchronously; a single-mode load first cancels every tween.
+    /// Reloads the game scene asynchronously; a single-mode load first cancels every tween and
+    /// puts the time scale and the physics step back to normal.
     void LoadCurrentLevel(LoadSceneMode sceneMode);
     /// Loads `sceneIndex` asynchronously, replacing the open scenes; when done invokes
     /// newLevelLoaded, sets hasLoaded and writes "LOADED LEVEL".

@@ -48,6 +48,51 @@ TEST(CommandLineTest, DefaultsWhenNothingIsGiven) {
     EXPECT_EQ(r.options->fps, std::nullopt);
     EXPECT_TRUE(r.options->dataDir.empty());
     EXPECT_TRUE(r.options->screenshot.empty());
+    EXPECT_FALSE(r.options->balance);
+    EXPECT_EQ(r.options->runs, kBalanceRuns);
+    EXPECT_EQ(r.options->jobs, 0);
+    EXPECT_EQ(r.options->autoplayJitter, std::nullopt);
+    EXPECT_FALSE(r.options->noScreens);
+}
+
+// --balance plays headless with settings of its own: it takes the options it uses, refuses the
+// others by name, and its own options are refused without it.
+TEST(CommandLineTest, BalanceTakesOnlyTheOptionsItUses) {
+    const ParseResult ok =
+        ParseCommandLine({"--balance", "--runs", "5", "--jobs", "2", "--out", "r", "--seed", "3",
+                          "--content", "c", "--autoplay-jitter", "0.5"});
+    ASSERT_TRUE(ok.options) << ok.message;
+    EXPECT_TRUE(ok.options->balance);
+    EXPECT_EQ(ok.options->runs, 5);
+    EXPECT_EQ(ok.options->jobs, 2);
+    EXPECT_EQ(ok.options->out, "r");
+    EXPECT_EQ(ok.options->autoplayJitter, 0.5f);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--balance", "--headless"}, "--balance cannot be used with --headless"},
+        {{"--autoplay", "--balance"}, "--balance cannot be used with --autoplay"},
+        {{"--balance", "--levels", "2"}, "--balance cannot be used with --levels"},
+        {{"--balance", "--level", "2"}, "--balance cannot be used with --level"},
+        {{"--balance", "--max-frames", "9"}, "--balance cannot be used with --max-frames"},
+        {{"--balance", "--data-dir", "d"}, "--balance cannot be used with --data-dir"},
+        {{"--balance", "--screenshot", "a.png"}, "--balance cannot be used with --screenshot"},
+        {{"--balance", "--check-levels"}, "--balance cannot be used with --check-levels"},
+        {{"--balance", "--no-screens"}, "--balance cannot be used with --no-screens"},
+        {{"--balance", "--fixed-dt", "0.01"}, "--balance cannot be used with --fixed-dt"},
+        {{"--runs", "5"}, "--runs needs --balance"},
+        {{"--headless", "--jobs", "5"}, "--jobs needs --balance"},
+        {{"--out", "r"}, "--out needs --balance"},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = ParseCommandLine(c.args);
+        EXPECT_FALSE(r.options) << c.reason;
+        EXPECT_EQ(r.exitCode, 2) << c.reason;
+        EXPECT_THAT(r.message, StartsWith("skewer: " + c.reason + "\n"));
+    }
 }
 
 TEST(CommandLineTest, TakesTheLimitsOfEachRange) {
@@ -67,11 +112,19 @@ TEST(CommandLineTest, TakesTheLimitsOfEachRange) {
         {{"--fps", "1000"}, [](const Options& o) { return o.fps == 1000; }},
         {{"--size", "64x8192"}, [](const Options& o) { return o.width == 64 && o.height == 8192; }},
         {{"--data-dir", "-odd"}, [](const Options& o) { return o.dataDir == "-odd"; }},
+        {{"--balance", "--runs", "1"}, [](const Options& o) { return o.runs == 1; }},
+        {{"--balance", "--runs", "100000"}, [](const Options& o) { return o.runs == 100000; }},
+        {{"--balance", "--jobs", "1"}, [](const Options& o) { return o.jobs == 1; }},
+        {{"--balance", "--jobs", "1024"}, [](const Options& o) { return o.jobs == 1024; }},
+        {{"--autoplay", "--autoplay-jitter", "0"},
+         [](const Options& o) { return o.autoplayJitter == 0.0f; }},
+        {{"--autoplay", "--autoplay-jitter", "1"},
+         [](const Options& o) { return o.autoplayJitter == 1.0f; }},
     };
     for (const Case& c : cases) {
         const ParseResult r = ParseCommandLine(c.args);
-        ASSERT_TRUE(r.options) << c.args[0] << " " << c.args[1] << ": " << r.message;
-        EXPECT_TRUE(c.holds(*r.options)) << c.args[0] << " " << c.args[1];
+        ASSERT_TRUE(r.options) << c.args[0] << " " << c.args.back() << ": " << r.message;
+        EXPECT_TRUE(c.holds(*r.options)) << c.args[0] << " " << c.args.back();
     }
 }
 
@@ -102,6 +155,14 @@ TEST(CommandLineTest, RefusesBadArgumentsWithTheReasonAndTheUsage) {
         {{"--data-dir", "--headless"}, "--data-dir: needs a DIR, not the option '--headless'"},
         {{"--screenshot", "--seed=4"}, "--screenshot: needs a FILE, not the option '--seed=4'"},
         {{"--data-dir", "-h"}, "--data-dir: needs a DIR, not the option '-h'"},
+        {{"--balance", "--runs", "0"}, "--runs: needs a whole number from 1 to 100000"},
+        {{"--balance", "--runs", "100001"}, "--runs: needs a whole number from 1 to 100000"},
+        {{"--balance", "--jobs", "0"}, "--jobs: needs a whole number from 1 to 1024"},
+        {{"--balance", "--out", ""}, "--out: needs a DIR, not an empty name"},
+        {{"--autoplay", "--autoplay-jitter", "1.5"},
+         "--autoplay-jitter: needs a number from 0 to 1"},
+        {{"--autoplay", "--autoplay-jitter", "-0.1"}, "--autoplay-jitter: needs a number"},
+        {{"--autoplay-jitter", "0.5"}, "--autoplay-jitter needs --autoplay or --balance"},
         {{"--record"}, "--record"},
         {{"--replay", ""}, "--replay: needs a FILE, not an empty name"},
         // What a replay file decides cannot be given beside it.
@@ -112,6 +173,8 @@ TEST(CommandLineTest, RefusesBadArgumentsWithTheReasonAndTheUsage) {
         {{"--replay", "r.skr", "--fixed-dt", "0.02"}, "--fixed-dt excludes --replay"},
         {{"--replay", "r.skr", "--autoplay"}, "--autoplay excludes --replay"},
         {{"--replay", "r.skr", "--screenshot", "a.png"}, "--screenshot excludes --replay"},
+        {{"--replay", "r.skr", "--no-screens"}, "--no-screens excludes --replay"},
+        {{"--replay", "r.skr", "--balance"}, "--balance cannot be used with --replay"},
     };
     for (const Case& c : cases) {
         const ParseResult r = ParseCommandLine(c.args);
@@ -147,7 +210,8 @@ TEST(CommandLineTest, HelpGivesTheUsageWithEveryOptionAndTheDataFolder) {
     for (const char* text :
          {"--headless", "--size WxH", "--max-frames N", "--fps N", "--screenshot FILE",
           "--data-dir DIR", "--seed N", "--dev", "headless: 600", "$XDG_DATA_HOME",
-          "~/.local/share/skewer", "skewer-data in the working folder"}) {
+          "~/.local/share/skewer", "skewer-data in the working folder", "--balance", "--runs N",
+          "--jobs N", "--out DIR", "--autoplay-jitter X", "--no-screens"}) {
         EXPECT_THAT(r.message, HasSubstr(text));
     }
 }

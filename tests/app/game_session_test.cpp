@@ -129,6 +129,31 @@ TEST_F(GameSessionTest, AnySavedLevelNumberPlaysALevelOfTheCycle) {
     }
 }
 
+// The camera's parallax layer follows the level's drag handle: dragging to the right leans the
+// view to the right.
+TEST_F(GameSessionTest, ADragLeansTheViewTowardsItsSide) {
+    WriteLevel("01.json", ShortLevel(""));
+    app::GameSession session({.content = content.path(), .screens = false});
+    std::ostringstream errors;
+    ASSERT_TRUE(session.Load(errors)) << errors.str();
+    EngineServices services({}, nullptr);
+    Engine engine({.seed = 3, .fixedFrameTime = 1 / 60.0f});
+    services.Register(engine);
+    session.Start(engine, services);
+    auto& pointer = static_cast<ScriptedPointer&>(services.input.source());
+    engine.RunFrames(5);
+    SceneObject* layer = engine.Find("Parallax");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_NEAR(layer->transform().localPosition().x, 0, 1e-3f);
+    pointer.Press({100, 300});
+    for (int i = 1; i <= 20; ++i) {
+        pointer.MoveTo({100.0f + 20.0f * static_cast<float>(i), 300});
+        engine.Frame();
+    }
+    engine.RunFrames(30);
+    EXPECT_GT(layer->transform().localPosition().x, 0.3f) << "leans right after a drag right";
+}
+
 TEST_F(GameSessionTest, AFolderWithoutAPlayableLevelSaysSoInOneLine) {
     WriteLevel("01.json", "{ not json");
     app::GameSession session({.content = content.path()});
@@ -138,8 +163,8 @@ TEST_F(GameSessionTest, AFolderWithoutAPlayableLevelSaysSoInOneLine) {
     const std::string said = errors.str();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_THAT(said, HasSubstr("no playable level"));
-    ASSERT_EQ(log.errors().size(), 1u);
-    EXPECT_THAT(log.errors()[0], HasSubstr("01.json"));
+    EXPECT_THAT(said, HasSubstr("01.json"));
+    EXPECT_TRUE(log.errors().empty()) << "the one line says it all";
 }
 
 // The shipped levels, played by the built-in player through the screens (play on the main

@@ -39,6 +39,7 @@ Replay EveryKindOfFrame() {
     Replay r{.seed = 0xfedcba9876543210ull,
              .contentDigest = 0x0123456789abcdefull,
              .screen = kPhone,
+             .screens = false,
              .startStore = {{"", -7}, {"Sound", 0}, {"currentLevel", 12}, {"\x01\xff", 5}},
              .runs = {}};
     r.Append(Frame(kUp, 0));
@@ -58,6 +59,7 @@ void ExpectSameReplay(const Replay& a, const Replay& b) {
     EXPECT_EQ(a.seed, b.seed);
     EXPECT_EQ(a.contentDigest, b.contentDigest);
     EXPECT_EQ(a.screen, b.screen);
+    EXPECT_EQ(a.screens, b.screens);
     EXPECT_EQ(a.startStore, b.startStore);
     ASSERT_EQ(a.runs.size(), b.runs.size());
     for (size_t i = 0; i < a.runs.size(); ++i) {
@@ -97,7 +99,7 @@ void Put(std::string& bytes, size_t at, T value) {
 }
 // Where the run count of EveryKindOfFrame() sits: after the fixed header and the store.
 size_t RunCountAt() {
-    size_t at = 40;
+    size_t at = 44;
     for (const auto& entry : EveryKindOfFrame().startStore) at += 2 + entry.first.size() + 4;
     return at;
 }
@@ -116,12 +118,15 @@ TEST(ReplayFileTest, BrokenFilesAreRefusedWithTheReason) {
          "format version 2 is not the one this build reads (1)"},
         {"no screen", Changed([](std::string& b) { Put<uint32_t>(b, 28, 0); }),
          "the header: the screen size 0 x 960 is not from 1 to 32768"},
-        {"a huge store", Changed([](std::string& b) { Put<uint32_t>(b, 36, 0xffffffff); }),
+        {"unknown play settings", Changed([](std::string& b) { Put<uint32_t>(b, 36, 3); }),
+         "the header: play settings 0x3 that this build does not know"},
+        {"a huge store", Changed([](std::string& b) { Put<uint32_t>(b, 40, 0xffffffff); }),
          "the starting store has 4294967295 entries"},
         {"a key twice",
          EncodeReplay(Replay{.seed = 0,
                              .contentDigest = 0,
                              .screen = kPhone,
+                             .screens = true,
                              .startStore = {{"a", 1}, {"a", 2}},
                              .runs = {}}),
          "store entry 2: the key is there twice"},

@@ -121,7 +121,7 @@ TEST_P(RecordedRunTest, ReplaysToTheRecordedResultsAndStore) {
 INSTANTIATE_TEST_SUITE_P(
     ShippedLevels, RecordedRunTest,
     testing::Values("autoplay-levels-1-2",      // headless: two wins, the next-level press
-                    "window-autoplay-level-1",  // a window's uneven real frame times
+                    "window-autoplay-level-1",  // a window at 30 fps: real frame times
                     "mouse-level-4-lost"),      // a mouse: sound off, from level 4, a loss
     [](const testing::TestParamInfo<const char*>& info) {
         std::string name = info.param;

@@ -25,7 +25,28 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr const char* kXvfb = "xvfb-run -a -s '-screen 0 1280x1024x24'";
+// Runs the shell command "$1" against a private X server (Xvfb) that picks a free display
+// itself (-displayfd), so that any number of tests can run at once; exits with the command's
+// status, or 125 when the server does not start.
+constexpr const char* kInXvfbScript = R"sh(#!/bin/sh
+display=$(mktemp)
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display" >/dev/null 2>&1 &
+server=$!
+i=0
+while [ ! -s "$display" ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i + 1)); done
+if [ ! -s "$display" ]; then
+  echo "Xvfb did not start" >&2
+  kill $server 2>/dev/null
+  rm -f "$display"
+  exit 125
+fi
+DISPLAY=":$(cat "$display")" sh -c "$1"
+status=$?
+kill $server 2>/dev/null
+wait $server 2>/dev/null
+rm -f "$display"
+exit $status
+)sh";
 
 class SmokeTest : public testing::Test {
   protected:
@@ -38,6 +59,9 @@ class SmokeTest : public testing::Test {
         std::string pattern = fs::temp_directory_path() / "skewer-smoke-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
+        inXvfb = dir / "in-xvfb.sh";
+        std::ofstream(inXvfb) << kInXvfbScript;
+        fs::permissions(inXvfb, fs::perms::owner_all);
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -60,8 +84,14 @@ class SmokeTest : public testing::Test {
     int Run(const std::string& args, const std::string& env = "") {
         return Shell(Command(args, env));
     }
+    // Returns the command that runs the shell command `command` in a window under Xvfb.
+    [[nodiscard]] std::string InXvfb(const std::string& command) const {
+        std::string quoted;  // one argument for the script, in single quotes
+        for (char ch : command) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+        return "'" + inXvfb.string() + "' '" + quoted + "'";
+    }
     int RunInXvfb(const std::string& args, const std::string& env = "") {
-        return Shell(std::string(kXvfb) + " " + Command(args, env));
+        return Shell(InXvfb(Command(args, env)));
     }
     std::string Read(const fs::path& p) const {
         std::ifstream in(p);
@@ -76,7 +106,7 @@ class SmokeTest : public testing::Test {
         if (rc == 1 && Out().find("Cannot draw") != std::string::npos)
             GTEST_SKIP() << "no OpenGL context here: " << Out();
     }
-    static bool HaveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+    static bool HaveXvfb() { return std::system("command -v Xvfb > /dev/null 2>&1") == 0; }
 
     // A picture of the game has sea, ground, characters and markers: many distinct colours.
     void ExpectNotBlank(const fs::path& png) {
@@ -94,7 +124,7 @@ class SmokeTest : public testing::Test {
         EXPECT_GT(colours.size(), 50u) << "the screenshot looks blank";
     }
 
-    fs::path game, dir;
+    fs::path game, dir, inXvfb;
 };
 
 // Settings that leave no display to open a window on.
@@ -155,7 +185,7 @@ TEST_F(SmokeTest, AScreenshotNotWrittenExitsWith1AndTheReason) {
 }
 
 TEST_F(SmokeTest, WindowUnderXvfbShowsTheGame) {
-    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
     const int rc = RunInXvfb("--max-frames 60 --screenshot '" + (dir / "b.png").string() + "'");
     ASSERT_EQ(rc, 0) << Out();
     EXPECT_THAT(Out(), HasSubstr("on the x11 video driver"));
@@ -163,7 +193,7 @@ TEST_F(SmokeTest, WindowUnderXvfbShowsTheGame) {
 }
 
 TEST_F(SmokeTest, WithoutASoundCardOneLineOfOursSaysSo) {
-    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_EQ(RunInXvfb("--max-frames 5", "SDL_AUDIODRIVER=alsa"), 0) << Out();
     EXPECT_THAT(Out(), Not(HasSubstr("ALSA lib")));
 }
@@ -224,14 +254,12 @@ TEST_F(SmokeTest, StopSignalsEndTheFrameSaveAndSumUp) {
         fs::remove_all(dir / "data");
         const fs::path pidFile = dir / "pid.txt";
         fs::remove(pidFile);
-        // The game's shell writes its own id, then becomes the game; under xvfb-run that
-        // shell is a child of xvfb-run, so its $$ is escaped from the outer shell.
-        const std::string pid = c.window ? "\\$\\$" : "$$";
-        const std::string run = "echo " + pid + " > '" + pidFile.string() + "'; exec " +
+        // The game's shell writes its own id, then becomes the game (under Xvfb that shell is
+        // the script's child).
+        const std::string run = "echo $$ > '" + pidFile.string() + "'; exec " +
                                 Command(c.window ? "" : "--headless --max-frames 100000000");
         const std::string command =
-            (c.window ? std::string(kXvfb) + " sh -c \"" + run + "\"" : run) + " > '" +
-            (dir / "out.txt").string() + "' 2>&1";
+            (c.window ? InXvfb(run) : run) + " > '" + (dir / "out.txt").string() + "' 2>&1";
         const pid_t child = Start(command);
         ASSERT_GT(child, 0);
         // Waits until the run is under way: frames are being played.

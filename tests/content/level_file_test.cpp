@@ -297,6 +297,7 @@ TEST(LevelFileTest, HostileInputGivesFaultsNotCrashes) {
         manyKeys,
         R"({"format": 1} trailing)",
         "{\"bad\nkey\": 1, \"format\": 1}",
+        "{\"format\": 1, \"fac\xc3ing\": 1}",
     };
     for (const std::string& text : inputs) {
         const LevelFileResult r = ParseLevel(text, "x.json");
@@ -305,6 +306,9 @@ TEST(LevelFileTest, HostileInputGivesFaultsNotCrashes) {
         for (const std::string& line : Lines(r.faults)) {
             EXPECT_THAT(line, testing::StartsWith("x.json: "));
             EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+            // Printable text even where the input was not: dump() throws on bytes that are
+            // not well-formed UTF-8.
+            EXPECT_NO_THROW(json(line).dump()) << line;
         }
     }
 }

@@ -137,6 +137,7 @@ TEST_F(GameManagerTest, VibrationsAreThrottledInScaledGameTime) {
     const Case cases[] = {
         {"within the first 0.1 s", 1, 1, 0, 0},
         {"0.05 s apart", 1, 3, 1, 1},
+        {"exactly the interval apart", 1, 3, 2, 2},
         {"0.15 s apart", 1, 3, 3, 2},
         {"slow motion, 0.5 s of real time apart", 0.1f, 30, 10, 1},
         {"slow motion, 1.5 s of real time apart", 0.1f, 30, 30, 2},

@@ -111,11 +111,14 @@ TEST_F(LevelManagerTest, OverrideLevelAppliesOnlyInADevelopmentRun) {
     }
 }
 
-TEST_F(LevelManagerTest, SingleModeLoadCancelsEveryTweenAndLeavesTheTimeScaleWhereItWas) {
+// A slow-motion ramp cancelled half-way would leave the next level slowed for good: the load
+// that cancels it puts the game's speed (and the physics step that goes with it) back.
+TEST_F(LevelManagerTest, SingleModeLoadCancelsEveryTweenAndPutsTheGameSpeedBack) {
     LevelManager& manager = MakeLevelManager();
     // A slow-motion ramp in progress, as the player and the shield run them.
     Tweener::Value(nullptr, 1.0f, 0.1f, 0.1f, [](float s) {
         Time::SetTimeScale(s);
+        Time::SetFixedDeltaTime(0.02f * s);
     }).SetIgnoreTimeScale();
     engine.Frame();
     const float leftAt = Time::timeScale();
@@ -125,14 +128,17 @@ TEST_F(LevelManagerTest, SingleModeLoadCancelsEveryTweenAndLeavesTheTimeScaleWhe
     Tweener::DelayedCall(nullptr, 5, [] {});
     manager.LoadCurrentLevel(LoadSceneMode::Additive);
     EXPECT_EQ(tweens.count(), 2u) << "an additive load keeps the tweens";
+    EXPECT_EQ(Time::timeScale(), leftAt) << "and the ramp goes on";
     EXPECT_FALSE(LevelManager::hasLoaded);
 
     manager.LoadCurrentLevel(LoadSceneMode::Single);
     EXPECT_EQ(tweens.count(), 0u);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
     int loadedCalls = 0;
     manager.newLevelLoaded.Add([&] { ++loadedCalls; });
     engine.RunFrames(5);
-    EXPECT_EQ(Time::timeScale(), leftAt);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(loadedCalls, 2) << "each load reports its own end";
     EXPECT_TRUE(LevelManager::hasLoaded);
 }

@@ -1,0 +1,299 @@
+#include "app/balance_run.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/balance_report.h"
+#include "app/stop_signals.h"
+#include "content/level_file.h"
+
+extern char** environ;
+
+namespace skewer::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSelf = "/proc/self/exe";  // this executable, even if rebuilt meanwhile
+constexpr float kDefaultJitter = 1;              // an average new player
+constexpr auto kPollEvery = std::chrono::milliseconds(5);
+
+// A folder of its own in the temporary folder, removed with everything in it when this goes.
+class TempFolder {
+  public:
+    TempFolder() {
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "skewer-balance-XXXXXX").string();
+        if (!ec && mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    /// Empty when the folder could not be made.
+    [[nodiscard]] const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+// One run of one level.
+struct Run {
+    size_t level = 0;  // index into the levels, from 0
+    int run = 0;       // from 0
+    uint64_t seed = 0;
+    fs::path folder;  // its own folder: out.txt, err.txt and the data folder
+    pid_t pid = -1;
+};
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Starts `run` as a process of this executable; returns why it cannot, or "".
+std::string Start(Run& run, const Options& options, float jitter) {
+    std::error_code ec;
+    fs::create_directories(run.folder / "data", ec);
+    if (ec) return fmt::format("cannot make {}: {}", run.folder.string(), ec.message());
+    std::vector<std::string> args = {"skewer",
+                                     "--headless",
+                                     "--autoplay",
+                                     "--no-screens",
+                                     "--autoplay-jitter",
+                                     fmt::format("{}", jitter),
+                                     "--levels",
+                                     "1",
+                                     "--level",
+                                     std::to_string(run.level + 1),
+                                     "--seed",
+                                     std::to_string(run.seed),
+                                     "--max-frames",
+                                     std::to_string(kBalanceRunFrames),
+                                     "--data-dir",
+                                     (run.folder / "data").string()};
+    if (!options.content.empty()) {
+        args.push_back("--content");
+        args.push_back(options.content.string());
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const std::string out = (run.folder / "out.txt").string();
+    const std::string err = (run.folder / "err.txt").string();
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // The stop signals' handlers ignore SIGPIPE here; the run starts with the defaults.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const int failed = posix_spawn(&run.pid, kSelf, &files, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    if (failed != 0) {
+        run.pid = -1;
+        return fmt::format("cannot start {}: {}", kSelf, std::strerror(failed));
+    }
+    return {};
+}
+
+// Returns how `run` ended, once it has; nothing while it goes on.
+std::optional<ProcessEnd> Poll(const Run& run) {
+    int status = 0;
+    const pid_t done = waitpid(run.pid, &status, WNOHANG);
+    if (done == 0 || (done < 0 && errno == EINTR)) return std::nullopt;
+    if (done < 0) return ProcessEnd{.code = 127};  // lost: counts as a failed run
+    if (WIFSIGNALED(status)) return ProcessEnd{.signal = WTERMSIG(status)};
+    return ProcessEnd{.code = WIFEXITED(status) ? WEXITSTATUS(status) : 127};
+}
+
+// Stops every run still going and waits for each.
+void StopAll(std::vector<Run>& running) {
+    for (const Run& run : running) kill(run.pid, SIGTERM);
+    for (const Run& run : running) {
+        int status = 0;
+        while (waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    running.clear();
+}
+
+// Writes `text` to `file` through a temporary name, so that the file is whole or as before.
+std::string WriteFile(const fs::path& file, const std::string& text) {
+    const fs::path temporary = file.string() + fmt::format(".tmp-{}", getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            return fmt::format("cannot write {}: {}", file.string(), std::strerror(errno));
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, file, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        return fmt::format("cannot write {}: {}", file.string(), ec.message());
+    }
+    return {};
+}
+
+}  // namespace
+
+int RunBalance(const Options& options, std::ostream& progress, std::ostream& summary) {
+    const auto began = std::chrono::steady_clock::now();
+    const StopSignals signals;
+
+    // 1. The levels, checked as each run will check them; faulty ones are left out there too.
+    const fs::path folder =
+        options.content.empty() ? content::DefaultLevelFolder() : options.content;
+    const content::LevelFolderResult loaded = content::LoadLevelFolder(folder);
+    for (const content::LevelFault& fault : loaded.faults)
+        progress << "skewer: " << content::FormatFault(fault) << " (not played)\n";
+    if (loaded.levels.empty()) {
+        progress << "skewer: no playable level in " << folder.string()
+                 << " (skewer --check-levels lists the faults)\n";
+        return content::kCheckLevelsFailed;
+    }
+    const size_t levelCount = loaded.levels.size();
+
+    // 2. Where the report goes, checked before the runs rather than after.
+    const fs::path outDir = options.out.empty() ? fs::path(".") : options.out;
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    if (ec || !fs::is_directory(outDir)) {
+        progress << "skewer: cannot make the folder " << outDir.string() << ": "
+                 << (ec ? ec.message() : "not a folder") << "\n";
+        return 1;
+    }
+    const TempFolder temp;
+    if (temp.path().empty()) {
+        progress << "skewer: cannot make a temporary folder: " << std::strerror(errno) << "\n";
+        return 1;
+    }
+
+    // 3. The runs, `jobs` at once, in level order; each level's line once all its runs ended.
+    const float jitter = options.autoplayJitter.value_or(kDefaultJitter);
+    const int runs = options.runs;
+    const size_t total = levelCount * static_cast<size_t>(runs);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t jobs = std::min<size_t>(options.jobs > 0 ? options.jobs : cores, total);
+    std::vector<std::vector<RunResult>> results(levelCount);
+    std::vector<LevelSummary> summaries;
+    std::vector<Run> running;
+    size_t next = 0;
+    std::string failure;
+    while ((next < total || !running.empty()) && failure.empty() && !signals.received()) {
+        while (next < total && running.size() < jobs && failure.empty()) {
+            Run run;
+            run.level = next / runs;
+            run.run = static_cast<int>(next % runs);
+            run.seed = RunSeed(options.seed, static_cast<int>(run.level) + 1, run.run, runs);
+            run.folder = temp.path() / fmt::format("{}-{}", run.level + 1, run.run);
+            if (std::string why = Start(run, options, jitter); !why.empty())
+                failure = why;
+            else
+                running.push_back(run);
+            ++next;
+        }
+        bool ended = false;
+        for (size_t i = 0; i < running.size() && failure.empty();) {
+            const std::optional<ProcessEnd> end = Poll(running[i]);
+            if (!end) {
+                ++i;
+                continue;
+            }
+            const Run run = running[i];
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+            ended = true;
+            if (signals.received()) break;  // a stopped run is no fault of the level
+            const RunOutcome outcome =
+                ReadRunOutcome(static_cast<int>(run.level) + 1, *end,
+                               ReadText(run.folder / "out.txt"), ReadText(run.folder / "err.txt"));
+            fs::remove_all(run.folder, ec);
+            if (!outcome.result) {
+                failure = fmt::format("level {}, run {} of {} (seed {}): {}", run.level + 1,
+                                      run.run + 1, runs, run.seed, outcome.error);
+                break;
+            }
+            results[run.level].push_back(*outcome.result);
+        }
+        while (summaries.size() < levelCount &&
+               results[summaries.size()].size() == static_cast<size_t>(runs)) {
+            const size_t i = summaries.size();
+            summaries.push_back(Summarize(static_cast<int>(i) + 1,
+                                          fs::path(loaded.levels[i].file).stem().string(),
+                                          results[i], kHeadlessFrameTime));
+            progress << FormatProgress(summaries.back(), static_cast<int>(levelCount)) << "\n"
+                     << std::flush;
+        }
+        if (!ended) std::this_thread::sleep_for(kPollEvery);
+    }
+    StopAll(running);
+    if (signals.received()) {
+        progress << "skewer: stopped; no report written\n";
+        return signals.ExitStatus(1);
+    }
+    if (!failure.empty()) {
+        progress << "skewer: " << failure << "; no report written\n";
+        return 1;
+    }
+
+    // 4. The report.
+    const ReportHeader header{.runs = runs,
+                              .jitter = jitter,
+                              .seed = options.seed,
+                              .content = options.content.string(),
+                              .frameTime = kHeadlessFrameTime};
+    for (const auto& [name, text] : {std::pair{"balance.svg", FormatSvg(header, summaries)},
+                                     std::pair{"balance.md", FormatMarkdown(header, summaries)}}) {
+        if (std::string why = WriteFile(outDir / name, text); !why.empty()) {
+            progress << "skewer: " << why << "\n";
+            return 1;
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    summary << fmt::format("Balancing report: {} levels × {} runs in {:.1f} s; wrote {} and {}\n",
+                           levelCount, runs, seconds, (outDir / "balance.md").string(),
+                           (outDir / "balance.svg").string());
+    return 0;
+}
+
+int RunBalance(const Options& options) {
+    return RunBalance(options, std::cerr, std::cout);
+}
+
+}  // namespace skewer::app

@@ -1,0 +1,144 @@
+// `skewer --balance` end to end, on a content folder of two short levels: the report's files,
+// its lines on standard error and output, runs that can be played again one by one from the
+// seeds it names, and nothing left in the user's data folder or the temporary folder.
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/balance_report.h"
+
+namespace skewer::app {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+// A straight run over one platform with `npcs` (JSON objects) and three markers.
+std::string ShortLevel(const std::string& npcs) {
+    return R"({ "format": 1,
+        "path": { "points": [[0, 0, 0], [0, 0, 20]], "speed": 6 },
+        "platforms": [ { "center": [0, -0.5, 15], "size": [8, 1, 40] } ],
+        "npcs": [ )" +
+           npcs + R"( ],
+        "markers": [[0, 0, 24], [0, 0, 26.5], [0, 0, 29]] })";
+}
+
+class BalanceRunTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        // ctest names the game in SKEWER_GAME_BIN; run by hand, it sits one folder up.
+        const char* bin = std::getenv("SKEWER_GAME_BIN");
+        game = bin ? fs::path(bin)
+                   : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "skewer";
+        ASSERT_TRUE(fs::exists(game)) << "no game executable at " << game;
+        std::string pattern = fs::temp_directory_path() / "skewer-balance-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        for (const char* sub : {"content", "home", "tmp"}) fs::create_directories(dir / sub);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void WriteLevel(const std::string& name, const std::string& text) {
+        std::ofstream(dir / "content" / name) << text;
+    }
+    // Runs the game with `args`, a home and a temporary folder of the test's own; returns the
+    // exit status (-1: killed); standard output goes to out.txt, standard error to err.txt.
+    int Run(const std::string& args) {
+        const std::string cmd =
+            "cd '" + dir.string() + "' && env HOME='" + (dir / "home").string() +
+            "' XDG_DATA_HOME='" + (dir / "home" / "data").string() + "' TMPDIR='" +
+            (dir / "tmp").string() + "' '" + game.string() + "' " + args + " > out.txt 2> err.txt";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Read(const fs::path& p) const {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<std::string> Lines(const fs::path& p) const {
+        std::istringstream in(Read(p));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::string Content() const { return "--content '" + (dir / "content").string() + "'"; }
+
+    fs::path game, dir;
+};
+
+TEST_F(BalanceRunTest, PlaysEachLevelOfTheFolderAndWritesTheReport) {
+    WriteLevel("01-spear.json",
+               ShortLevel(R"({ "position": [1.5, 0, 8] }, { "position": [-1.5, 0, 13] })"));
+    WriteLevel("02-shield.json", ShortLevel(R"({ "position": [0, 0, 12], "big": true })"));
+    ASSERT_EQ(Run("--balance --runs 2 --jobs 3 --seed 5 --out report " + Content()), 0)
+        << Read(dir / "err.txt");
+
+    const std::vector<std::string> out = Lines(dir / "out.txt");
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(std::regex_match(
+        out[0], std::regex(R"(Balancing report: 2 levels × 2 runs in [0-9.]+ s; wrote )"
+                           R"(report/balance.md and report/balance.svg)")))
+        << out[0];
+    const std::vector<std::string> progress = Lines(dir / "err.txt");
+    ASSERT_EQ(progress.size(), 2u) << Read(dir / "err.txt");
+    EXPECT_THAT(progress[0], testing::StartsWith("level 1 of 2 (01-spear): "));
+    EXPECT_THAT(progress[1], testing::StartsWith("level 2 of 2 (02-shield): "));
+
+    // Each row holds what its runs give when played one by one with the seeds the report
+    // names: seed 5 + (L − 1) × 2 + r. (The enemies off the path are missed on some seeds.)
+    const std::string md = Read(dir / "report" / "balance.md");
+    EXPECT_THAT(md, HasSubstr("seed 5 + (L − 1) × 2 + r"));
+    const char* names[] = {"01-spear", "02-shield"};
+    for (int level = 1; level <= 2; ++level) {
+        std::vector<RunResult> results;
+        for (int run = 0; run < 2; ++run) {
+            const fs::path data = dir / fmt::format("data-{}-{}", level, run);
+            ASSERT_EQ(Run(fmt::format("--headless --autoplay --no-screens --autoplay-jitter 1 "
+                                      "--levels 1 --level {} --seed {} --data-dir '{}' {}",
+                                      level, RunSeed(5, level, run, 2), data.string(), Content())),
+                      0);
+            const std::optional<RunResult> r = ParseResultLine(Lines(dir / "out.txt").at(0));
+            ASSERT_TRUE(r) << Read(dir / "out.txt");
+            results.push_back(*r);
+        }
+        const LevelSummary s = Summarize(level, names[level - 1], results, 1 / 60.0);
+        const std::string expected =
+            FormatMarkdown({.runs = 2, .content = "", .frameTime = 1 / 60.0}, {&s, 1});
+        const size_t row = expected.find(fmt::format("\n| {} |", level));
+        ASSERT_NE(row, std::string::npos);
+        EXPECT_THAT(md, HasSubstr(expected.substr(row, expected.find('\n', row + 1) - row + 1)));
+        EXPECT_EQ(progress[level - 1], FormatProgress(s, 2));
+    }
+    const std::string svg = Read(dir / "report" / "balance.svg");
+    EXPECT_THAT(svg, testing::StartsWith("<?xml"));
+    EXPECT_THAT(svg, testing::EndsWith("</svg>\n"));
+
+    // Every run played on a store of its own in the temporary folder, since removed.
+    EXPECT_TRUE(fs::is_empty(dir / "home"));
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+}
+
+TEST_F(BalanceRunTest, WithoutAPlayableLevelNothingIsPlayedOrWritten) {
+    WriteLevel("01-broken.json", "{ not json");
+    EXPECT_EQ(Run("--balance --runs 2 " + Content()), 3);
+    const std::string err = Read(dir / "err.txt");
+    EXPECT_THAT(err, HasSubstr("01-broken.json"));
+    EXPECT_THAT(err, HasSubstr("no playable level"));
+    EXPECT_FALSE(fs::exists(dir / "balance.md"));
+    EXPECT_FALSE(fs::exists(dir / "balance.svg"));
+    EXPECT_EQ(Read(dir / "out.txt"), "");
+}
+
+}  // namespace
+}  // namespace skewer::app
