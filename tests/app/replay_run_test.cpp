@@ -175,8 +175,9 @@ TEST_F(ReplayRunTest, AReplayAgainstOtherContentIsRefusedWith3) {
         fs::remove_all(levels);
         fs::copy(shipped, levels);
         c.change();
-        EXPECT_EQ(Run("--replay '" + file.string() + "' --content levels --max-frames 1"),
-                  c.status);
+        EXPECT_EQ(
+            Run("--replay '" + file.string() + "' --content levels --max-frames 1 --data-dir data"),
+            c.status);
         if (c.status == 3) {
             EXPECT_THAT(Err(), HasSubstr("Cannot replay " + file.string() +
                                          ": it was recorded with other content"));
