@@ -6,7 +6,7 @@ RELEASE_DIR := build
 TEST_DIR := build-test
 ARGS ?=
 
-.PHONY: setup build play test bench clean
+.PHONY: setup build play test soak bench clean
 
 setup:
 	@bash scripts/setup
@@ -29,6 +29,13 @@ play: build
 test: setup $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The tests' build plays the shipped levels headless for a long while (500 levels, in several
+# processes): fails on any sanitizer report, a leak, or memory that grows after the first cycle.
+# Not part of `make test`; scripts/soak says what can be set.
+soak: setup $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS) --target skewer
+	bash scripts/soak $(TEST_DIR)/skewer
 
 bench: build
 	$(RELEASE_DIR)/skewer-bench
