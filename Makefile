@@ -8,7 +8,7 @@ ARGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 
-.PHONY: setup build play test bench fuzz clean update-references screenshots
+.PHONY: setup build play test soak bench fuzz clean update-references screenshots
 
 setup:
 	@bash scripts/setup
@@ -43,6 +43,13 @@ update-references: setup $(TEST_DIR)/build.ninja
 # window under Xvfb.
 screenshots: build
 	bash scripts/screenshots
+
+# The tests' build plays the shipped levels headless for a long while (500 levels, in several
+# processes): fails on any sanitizer report, a leak, or memory that grows after the first cycle.
+# Not part of `make test`; scripts/soak says what can be set.
+soak: setup $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS) --target skewer
+	bash scripts/soak $(TEST_DIR)/skewer
 
 bench: build
 	$(RELEASE_DIR)/skewer-bench
