@@ -102,9 +102,11 @@ CombatWatch::CombatWatch(Engine& engine, const PhysicsWorld& physics,
         if (Spear* spear = spear_.get()) spear->OnNpcCaptured.Add(this, &CombatWatch::OnCaptured);
     }
     last_ = Read();
+    engine_.AddService(*this);
 }
 
 CombatWatch::~CombatWatch() {
+    engine_.RemoveService(*this);
     if (GameManager* game = game_.get())
         game->OnLevelComplete.Remove(this, &CombatWatch::OnLevelComplete);
     if (Spear* spear = spear_.get()) spear->OnNpcCaptured.Remove(this, &CombatWatch::OnCaptured);
@@ -112,15 +114,15 @@ CombatWatch::~CombatWatch() {
 
 bool CombatWatch::Check() {
     const State now = Read();
-    const bool entered = now.roots != last_.roots || now.bodies != last_.bodies ||
-                         now.colliders != last_.colliders ||
-                         now.particleSystems != last_.particleSystems;
-    // What entered the world in one frame starts (OnStart) in the next: that frame counts too.
-    const bool changed = happened_ || enteredLastFrame_ || !(now == last_);
-    enteredLastFrame_ = entered;
+    const bool happened = happened_ || !(now == last_);
+    const bool stepped = steps_ != stepsSeen_;
+    const bool counts = happened || settling_;
+    if (stepped) settling_ = false;  // this frame's step took in what happened before it
+    if (happened) settling_ = true;  // ...and the next step takes in what happened now
     last_ = now;
+    stepsSeen_ = steps_;
     happened_ = false;
-    return changed;
+    return counts;
 }
 
 CombatWatch::State CombatWatch::Read() {

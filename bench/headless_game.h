@@ -22,6 +22,7 @@
 
 #include "content/level_desc.h"
 #include "platform/core/engine.h"
+#include "platform/core/frame_service.h"
 #include "platform/core/ref.h"
 
 namespace skewer {
@@ -72,13 +73,16 @@ bool Replay(Engine& engine);
 /// it: an NPC turned ragdoll (skewered or struck), a body was fixed on the spear, the hero
 /// stopped (end of the path or knocked over), the level ended, or anything entered or left the
 /// world (a root object, a body or collider, a particle system: an enemy group, its members
-/// waking, the thrown spear's carrier, effects) in it or, since new components start in the
-/// frame after they appear, in the frame before. Watch a new level with a new CombatWatch.
-class CombatWatch {
+/// waking, the thrown spear's carrier, effects). The frames after such a frame count too, up to
+/// and with the first one that runs a physics step: new components start in the next frame, and
+/// the physics world takes in what changed at its next step; so do the first frames of the
+/// watch, as the level has just come into the world. Watch a new level with a new
+/// CombatWatch; it counts the physics steps as a frame service of the engine while it lives.
+class CombatWatch final : public FrameService {
   public:
     /// Starts watching the level of the current GameManager and PlayerController.
     CombatWatch(Engine& engine, const PhysicsWorld& physics, const ParticleWorld& particles);
-    ~CombatWatch();
+    ~CombatWatch() override;
     CombatWatch(const CombatWatch&) = delete;
     CombatWatch& operator=(const CombatWatch&) = delete;
 
@@ -86,6 +90,8 @@ class CombatWatch {
     bool Check();
     /// True once the level has ended (won or lost).
     [[nodiscard]] bool levelOver() const { return levelOver_; }
+
+    void StepPhysics(float) override { ++steps_; }
 
   private:
     struct State {
@@ -111,7 +117,9 @@ class CombatWatch {
     std::vector<Npc*> found_;     // reused while looking for new ones
     State last_;
     bool happened_ = false;
-    bool enteredLastFrame_ = false;
+    bool settling_ = true;  // something happened (the level began) and no step has run since
+    uint64_t steps_ = 0;
+    uint64_t stepsSeen_ = 0;
     bool levelOver_ = false;
 };
 
