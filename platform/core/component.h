@@ -99,13 +99,14 @@ class Component : public Object {
     bool dying_ = false;          // being destroyed now: it never becomes live again
 };
 
-/// Gives a component type its template copy: the copy is made with the type's copy constructor.
 namespace detail {
 /// One per component type; its address tells the type.
 template <class T>
 inline constexpr char kTypeTag = 0;
 }  // namespace detail
 
+/// Gives a component type its template copy (made with the type's copy constructor) and its
+/// type tag.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
   public:

@@ -2,8 +2,8 @@
 // InlineFunction<R(Args...), Capacity>: a move-only callable holder like std::function that keeps
 // any callable of up to `Capacity` bytes inside itself, so that making, moving and dropping it
 // allocates nothing. A lambda capturing a few Ref<T>, a shared_ptr or a small record fits; a
-// bigger callable still works and goes on the heap. (std::function keeps only 16 bytes of
-// trivially copyable captures in place, so a lambda capturing a single Ref<T> allocates there.)
+// bigger callable still works and goes on the heap. (libstdc++'s std::function keeps only 16 bytes
+// of trivially copyable captures in place, so a lambda capturing a single Ref<T> allocates there.)
 //
 // Use:
 //   InlineFunction<void(float)> step = [rec](float t) { rec->Step(t); };
