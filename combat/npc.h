@@ -29,7 +29,7 @@ namespace skewer {
 class PlayerController;
 class RagdollActivator;
 
-class Npc : public ComponentOf<Npc> {
+class Npc final : public ComponentOf<Npc> {
   public:
     /// Name of the animator's float parameter that shows the chase.
     static constexpr const char* kSpeedParameter = "Speed";

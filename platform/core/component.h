@@ -62,6 +62,8 @@ class Component : public Object {
 
     /// Returns a copy of this component for a template copy (see ComponentOf).
     [[nodiscard]] virtual std::unique_ptr<Component> Clone() const = 0;
+    /// Returns the tag of the component's exact type (see ComponentOf), or null.
+    [[nodiscard]] virtual const void* typeTag() const { return nullptr; }
 
     // Engine hooks; see the header comment for when each runs.
     virtual void OnCreated() {}
@@ -97,14 +99,25 @@ class Component : public Object {
     bool dying_ = false;          // being destroyed now: it never becomes live again
 };
 
-/// Gives a component type its template copy: the copy is made with the type's copy constructor.
+namespace detail {
+/// One per component type; its address tells the type.
+template <class T>
+inline constexpr char kTypeTag = 0;
+}  // namespace detail
+
+/// Gives a component type its template copy (made with the type's copy constructor) and its
+/// type tag.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
   public:
+    /// The type this template makes (a final one is looked up by its tag alone).
+    using MadeType = Derived;
+
     using Base::Base;
     [[nodiscard]] std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+    [[nodiscard]] const void* typeTag() const override { return &detail::kTypeTag<Derived>; }
 };
 
 namespace detail {
@@ -120,6 +133,22 @@ constexpr uint8_t HooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), Plain>) bits |= kHookLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::OnFixedUpdate), Plain>) bits |= kHookFixedUpdate;
     return bits;
+}
+
+/// True for a final component type made with ComponentOf: a component is one exactly when
+/// it has that type's tag, so it is found without a dynamic_cast.
+template <class T>
+concept TaggedFinalComponent = std::is_final_v<T> && requires {
+    typename T::MadeType;
+} && std::is_same_v<typename T::MadeType, T>;
+
+/// Returns `c` as a T, or null when it is none.
+template <class T>
+[[nodiscard]] T* ComponentAs(Component* c) {
+    if constexpr (TaggedFinalComponent<T>)
+        return c->typeTag() == &kTypeTag<T> ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
 }
 
 }  // namespace detail

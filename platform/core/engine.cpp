@@ -160,6 +160,7 @@ void Engine::SetParent(SceneObject& object, SceneObject* parent, bool worldPosit
     } else {
         AddRoot(std::move(owned));
     }
+    object.transform().ForgetWorld();  // under a new parent, so elsewhere in the world
     if (worldPositionStays) {
         Transform& t = object.transform();
         t.SetPositionAndRotation(pos, rot);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
 namespace skewer {
 
 void Bounds::Encapsulate(Vec3 point) {
@@ -49,6 +51,17 @@ Quat SlerpUnclamped(Quat a, Quat b, float t) {
     const float theta = std::acos(cosTheta);
     const float s = std::sin(theta);
     return (a * std::sin((1 - t) * theta) + b * std::sin(t * theta)) / s;
+}
+
+Mat4 TrsMatrix(Vec3 position, Quat rotation, Vec3 scale) {
+    // The same values as glm::translate * glm::mat4_cast * glm::scale give: their products
+    // only multiply by one and add zeros.
+    Mat4 m = glm::mat4_cast(rotation);
+    m[0] = Vec4(Vec3(m[0]) * scale.x, 0);
+    m[1] = Vec4(Vec3(m[1]) * scale.y, 0);
+    m[2] = Vec4(Vec3(m[2]) * scale.z, 0);
+    m[3] = Vec4(position, 1);
+    return m;
 }
 
 }  // namespace skewer

@@ -54,5 +54,8 @@ inline constexpr Vec3 kForward{0, 0, 1};
 /// Returns the spherical interpolation from `a` to `b` at `t`, not clamped to 0..1, along the
 /// shorter arc.
 [[nodiscard]] Quat SlerpUnclamped(Quat a, Quat b, float t);
+/// Returns the matrix that scales by `scale`, then rotates by `rotation`, then moves by
+/// `position` (translate * rotate * scale, made without multiplying matrices).
+[[nodiscard]] Mat4 TrsMatrix(Vec3 position, Quat rotation, Vec3 scale);
 
 }  // namespace skewer

@@ -76,31 +76,27 @@ class SceneObject final : public Object {
     template <class T>
     [[nodiscard]] T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     /// Appends every component of type T on this object to `out`.
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
     }
     /// Returns the first T on this object or below it, depth-first; inactive objects are
     /// skipped unless `includeInactive`.
     template <class T>
     [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
-        for (const auto& child : children_)
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
-        return nullptr;
+        return FirstBelow<T>(includeInactive);
     }
     /// Appends every T on this object and below it, depth-first, to `out`.
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        GetComponents(out);
-        for (const auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
+        AllBelow(out, includeInactive);
     }
     /// Returns the first T on this object or the nearest ancestor that has one.
     template <class T>
@@ -116,6 +112,26 @@ class SceneObject final : public Object {
   private:
     friend class Engine;
     friend class Transform;
+
+    /// True when this object is active in the hierarchy given that its parent is.
+    [[nodiscard]] bool activeUnderActiveParent() const { return activeSelf_ && !template_; }
+    // The walks below an object that is active in the hierarchy (or with `includeInactive`):
+    // a child is then active exactly when its own flags say so.
+    template <class T>
+    [[nodiscard]] T* FirstBelow(bool includeInactive) const {
+        if (T* t = GetComponent<T>()) return t;
+        for (const auto& child : children_)
+            if (includeInactive || child->activeUnderActiveParent())
+                if (T* t = child->FirstBelow<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void AllBelow(std::vector<T*>& out, bool includeInactive) const {
+        GetComponents(out);
+        for (const auto& child : children_)
+            if (includeInactive || child->activeUnderActiveParent())
+                child->AllBelow(out, includeInactive);
+    }
 
     void Attach(std::unique_ptr<Component> component, uint8_t hooks);
 

@@ -1,7 +1,5 @@
 #include "platform/core/transform.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 
@@ -37,12 +35,12 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(Vec3 world) {
     const Transform* p = parent();
-    localPosition_ = p ? p->InverseTransformPoint(world) : world;
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quat world) {
     const Transform* p = parent();
-    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    SetLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
 }
 
 void Transform::SetPositionAndRotation(Vec3 world, Quat rotation) {
@@ -80,10 +78,20 @@ Vec3 Transform::TransformVector(Vec3 local) const {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1), localScale_);
+    if (!worldStale_) return world_;
+    const Mat4 local = TrsMatrix(localPosition_, localRotation_, localScale_);
     const Transform* p = parent();
-    return p ? p->localToWorldMatrix() * local : local;
+    world_ = p ? p->localToWorldMatrix() * local : local;
+    worldStale_ = false;
+    return world_;
+}
+
+void Transform::ForgetWorld() const {
+    worldStale_ = true;
+    for (size_t i = 0; i < owner_->childCount(); ++i) {
+        const Transform& child = owner_->child(i).transform();
+        if (!child.worldStale_) child.ForgetWorld();
+    }
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

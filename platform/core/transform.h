@@ -34,9 +34,18 @@ class Transform final : public Object {
     [[nodiscard]] Vec3 localPosition() const { return localPosition_; }
     [[nodiscard]] Quat localRotation() const { return localRotation_; }
     [[nodiscard]] Vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Moved();
+    }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = glm::normalize(q);
+        Moved();
+    }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Moved();
+    }
 
     // World pose.
     [[nodiscard]] Vec3 position() const;
@@ -62,6 +71,7 @@ class Transform final : public Object {
     [[nodiscard]] Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
     [[nodiscard]] Vec3 InverseTransformDirection(Vec3 world) const;
     [[nodiscard]] Vec3 TransformVector(Vec3 local) const;
+    /// Returns the local-to-world matrix; kept until this transform or one above it changes.
     [[nodiscard]] Mat4 localToWorldMatrix() const;
 
     // Hierarchy.
@@ -77,10 +87,23 @@ class Transform final : public Object {
 
   private:
     friend class SceneObject;
+    friend class Engine;  // re-parenting moves the transform in the world
+
+    /// Forgets the kept world matrix of this transform and of every transform below it.
+    void Moved() {
+        if (!worldStale_) ForgetWorld();
+    }
+    void ForgetWorld() const;
+
     SceneObject* owner_;
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
+    // The world matrix, valid while !worldStale_. A stale transform has only stale ones below
+    // it, so forgetting stops at the first stale one and a matrix is made at most once per
+    // change, however many renderers ask for it.
+    mutable Mat4 world_{1};
+    mutable bool worldStale_ = true;
 };
 
 }  // namespace skewer

@@ -391,6 +391,7 @@ void PhysicsWorld::Backend::Attach(int slot, int bodySlot) {
         BodyEntry& e = *bodies_[bodySlot];
         if (c.trigger) {
             e.triggers.push_back(slot);
+            idleDirty_ = true;
         } else {
             e.solids.push_back(slot);
             e.shapeDirty = true;
@@ -406,7 +407,7 @@ void PhysicsWorld::Backend::Detach(int slot) {
     if (c.body >= 0 && bodies_[c.body]) {
         BodyEntry& e = *bodies_[c.body];
         if (std::erase(e.solids, slot) > 0) e.shapeDirty = true;
-        std::erase(e.triggers, slot);
+        if (std::erase(e.triggers, slot) > 0) idleDirty_ = true;
     }
     c.body = -1;
     c.attached = false;

@@ -36,6 +36,7 @@ void PhysicsWorld::Backend::UnmakeJoint(JointEntry& j) {
     world_->removeConstraint(j.constraint.get());
     j.constraint.reset();
     j.dirty = true;
+    idleDirty_ = true;
 }
 
 void PhysicsWorld::Backend::UnmakeJointsOf(int bodySlot) {
@@ -112,6 +113,7 @@ void PhysicsWorld::Backend::MakeJoints() {
         j.bodyA = a;
         j.bodyB = b;
         j.dirty = false;
+        idleDirty_ = true;
     }
 }
 

@@ -277,6 +277,8 @@ void PhysicsWorld::Backend::AddBodyToBullet(int slot) {
     b.updateInertiaTensor();
     b.setInterpolationWorldTransform(b.getWorldTransform());
     e.kinematic = kinematic;
+    e.idle = false;  // awake as set above until SettleIdleBodies says otherwise
+    idleDirty_ = true;
     e.layer = rb.object().layer();
     world_->addRigidBody(&b, GroupOf(e.layer), -1);
     ApplyBodySettings(e);

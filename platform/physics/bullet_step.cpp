@@ -16,7 +16,9 @@ void PhysicsWorld::Backend::Step(float dt) {
     SyncColliders();
     Flush();  // shapes whose scale changed
     MakeJoints();
+    SettleIdleBodies();
     world_->stepSimulation(dt, /*maxSubSteps=*/0);  // exactly one step of dt
+    lastStep_ = dt;
     HoldFrozenAxes();
     WriteBodies();
     CollectPairs();
@@ -71,7 +73,9 @@ void PhysicsWorld::Backend::SyncBodies(float dt) {
             e.moved = w.position != e.world.position || w.rotation != e.world.rotation;
             e.stepVelocity = (w.position - e.world.position) / dt;
             e.world = w;
-            // Bullet derives the kinematic velocity from the last pose to this one.
+            // Bullet derives the kinematic velocity from the last pose to this one; an idle body
+            // keeps the last pose where Bullet would have.
+            if (e.idle) b.setInterpolationWorldTransform(b.getWorldTransform());
             b.setWorldTransform(ToBt(Compose(w.rigid(), e.comOffset)));
         } else {
             const Vec3 lp = t.localPosition();
@@ -105,6 +109,27 @@ void PhysicsWorld::Backend::SyncBodies(float dt) {
         }
         e.movePosition.reset();
         e.moveRotation.reset();
+    }
+}
+
+void PhysicsWorld::Backend::SettleIdleBodies() {
+    if (!idleDirty_) return;
+    idleDirty_ = false;
+    for (auto& e : bodies_)
+        if (e) e->drivesSimulated = false;
+    for (const auto& j : joints_) {
+        if (!j || !j->constraint || j->bodyB < 0) continue;
+        BodyEntry& a = *bodies_[j->bodyA];
+        BodyEntry& b = *bodies_[j->bodyB];
+        if (!a.kinematic) b.drivesSimulated = true;
+        if (!b.kinematic) a.drivesSimulated = true;
+    }
+    for (auto& entry : bodies_) {
+        if (!entry || !entry->component || !entry->inBullet || !entry->kinematic) continue;
+        BodyEntry& e = *entry;
+        e.idle = e.children.empty() && e.triggers.empty() && !e.drivesSimulated;
+        const int wanted = e.idle ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+        if (e.body->getActivationState() != wanted) e.body->forceActivationState(wanted);
     }
 }
 

@@ -81,9 +81,27 @@ void Rigidbody::SetAngularDrag(float drag) {
 
 // --- Motion ----------------------------------------------------------------------------------
 
+namespace {
+
+/// Returns the velocities Bullet would have worked out for an idle kinematic body this step.
+void IdleVelocity(const BodyEntry& e, float step, btVector3& linear, btVector3& angular) {
+    linear = angular = btVector3(0, 0, 0);
+    if (step > 0)
+        btTransformUtil::calculateVelocity(e.body->getInterpolationWorldTransform(),
+                                           e.body->getWorldTransform(), step, linear, angular);
+}
+
+}  // namespace
+
 Vec3 Rigidbody::velocity() const {
     if (slot_.world) {
-        const BodyEntry& e = slot_.world->backend().body(slot_.index);
+        const auto& backend = slot_.world->backend();
+        const BodyEntry& e = backend.body(slot_.index);
+        if (e.body && e.inBullet && e.idle) {
+            btVector3 linear, angular;
+            IdleVelocity(e, backend.lastStep(), linear, angular);
+            return ToVec(linear);
+        }
         if (e.body && e.inBullet) return ToVec(e.body->getLinearVelocity());
     }
     return velocity_;
@@ -100,7 +118,13 @@ void Rigidbody::SetVelocity(Vec3 velocity) {
 
 Vec3 Rigidbody::angularVelocity() const {
     if (slot_.world) {
-        const BodyEntry& e = slot_.world->backend().body(slot_.index);
+        const auto& backend = slot_.world->backend();
+        const BodyEntry& e = backend.body(slot_.index);
+        if (e.body && e.inBullet && e.idle) {
+            btVector3 linear, angular;
+            IdleVelocity(e, backend.lastStep(), linear, angular);
+            return ToVec(angular);
+        }
         if (e.body && e.inBullet) return ToVec(e.body->getAngularVelocity());
     }
     return angularVelocity_;
@@ -214,13 +238,14 @@ Vec3 Rigidbody::worldCenterOfMass() const {
 bool Rigidbody::IsSleeping() const {
     if (!slot_.world) return false;
     const BodyEntry& e = slot_.world->backend().body(slot_.index);
-    return e.body && e.body->getActivationState() == ISLAND_SLEEPING;
+    // An idle kinematic body sleeps only inside Bullet: it still moves with its transform.
+    return e.body && !e.idle && e.body->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::WakeUp() {
     if (!slot_.world) return;
     BodyEntry& e = slot_.world->backend().body(slot_.index);
-    if (e.body) e.body->activate(true);
+    if (e.body && !e.idle) e.body->activate(true);
 }
 
 }  // namespace skewer

@@ -16,9 +16,7 @@ Mat4 SkinnedMeshRenderer::PartMatrix(size_t index) const {
     const SkinnedPart& part = parts[index];
     const Transform* bone = part.bone.get();
     const Mat4 boneWorld = (bone ? *bone : transform()).localToWorldMatrix();
-    Mat4 local = glm::translate(Mat4(1), part.localPosition) * glm::mat4_cast(part.localRotation);
-    local = glm::scale(local, part.localScale);
-    return boneWorld * local;
+    return boneWorld * TrsMatrix(part.localPosition, part.localRotation, part.localScale);
 }
 
 void SkinnedMeshRenderer::OnEnabled() {

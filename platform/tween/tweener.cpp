@@ -42,12 +42,12 @@ TweenHandle& TweenHandle::SetEase(TweenEase ease) {
     return *this;
 }
 
-TweenHandle& TweenHandle::SetOnUpdate(std::function<void(float)> onStep) {
+TweenHandle& TweenHandle::SetOnUpdate(TweenCallback<void(float)> onStep) {
     if (auto* cb = Tweener::Current().FindCallbacks(id_)) cb->onFloat = std::move(onStep);
     return *this;
 }
 
-TweenHandle& TweenHandle::SetOnComplete(std::function<void()> onComplete) {
+TweenHandle& TweenHandle::SetOnComplete(TweenCallback<void()> onComplete) {
     if (auto* cb = Tweener::Current().FindCallbacks(id_)) cb->onComplete = std::move(onComplete);
     return *this;
 }
@@ -147,7 +147,7 @@ TweenHandle Tweener::Start(Kind kind, SceneObject* owner, ObjectId target, Vec4 
 }
 
 TweenHandle Tweener::Value(SceneObject* owner, float from, float to, float seconds,
-                           std::function<void(float)> onStep) {
+                           TweenCallback<void(float)> onStep) {
     Callbacks cb;
     cb.onFloat = std::move(onStep);
     return Start(Kind::Float, owner, {}, Vec4(from, 0, 0, 0), Vec4(to, 0, 0, 0), seconds,
@@ -155,14 +155,14 @@ TweenHandle Tweener::Value(SceneObject* owner, float from, float to, float secon
 }
 
 TweenHandle Tweener::Value(SceneObject* owner, Vec3 from, Vec3 to, float seconds,
-                           std::function<void(Vec3)> onStep) {
+                           TweenCallback<void(Vec3)> onStep) {
     Callbacks cb;
     cb.onVec3 = std::move(onStep);
     return Start(Kind::Vec3, owner, {}, Vec4(from, 0), Vec4(to, 0), seconds, std::move(cb));
 }
 
 TweenHandle Tweener::Value(SceneObject* owner, Quat from, Quat to, float seconds,
-                           std::function<void(Quat)> onStep) {
+                           TweenCallback<void(Quat)> onStep) {
     Callbacks cb;
     cb.onQuat = std::move(onStep);
     return Start(Kind::Quat, owner, {}, FromQuat(from), FromQuat(to), seconds, std::move(cb));
@@ -200,7 +200,7 @@ TweenHandle Tweener::Fade(Graphic& graphic, float to, float seconds) {
                  Vec4(to, 0, 0, 0), seconds, {});
 }
 
-TweenHandle Tweener::DelayedCall(SceneObject* owner, float seconds, std::function<void()> fn) {
+TweenHandle Tweener::DelayedCall(SceneObject* owner, float seconds, TweenCallback<void()> fn) {
     Core c{};
     c.kind = Kind::Delay;
     c.owner = owner ? owner->id() : ObjectId{};

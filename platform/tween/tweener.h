@@ -24,10 +24,10 @@
 // - Pause, Resume and Cancel work by handle or by id; ending or unknown ids are ignored.
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "platform/core/frame_service.h"
+#include "platform/core/inline_function.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/tween/ease.h"
@@ -37,6 +37,12 @@ namespace skewer {
 class SceneObject;
 class RectTransform;
 class Graphic;
+
+/// A tween's step or completion callback: a lambda capturing up to 48 bytes (a few Ref<T>, a
+/// shared record, a small struct) is kept in place, so starting a tween allocates nothing once
+/// the service has room for it.
+template <class Signature>
+using TweenCallback = InlineFunction<Signature>;
 
 /// Handle of one tween or delayed call; absent (tests false) for operations that acted at once.
 /// Setters return the handle so that calls chain; on an absent or ended tween they do nothing.
@@ -52,8 +58,8 @@ class TweenHandle {
 
     TweenHandle& SetEase(TweenEase ease);
     /// Sets the step callback of a float tween (value tweens take it at creation too).
-    TweenHandle& SetOnUpdate(std::function<void(float)> onStep);
-    TweenHandle& SetOnComplete(std::function<void()> onComplete);
+    TweenHandle& SetOnUpdate(TweenCallback<void(float)> onStep);
+    TweenHandle& SetOnComplete(TweenCallback<void()> onComplete);
     /// Plays forth and back without end.
     TweenHandle& SetLoopPingPong();
     TweenHandle& SetIgnoreTimeScale(bool ignore = true);
@@ -78,12 +84,12 @@ class Tweener final : public FrameService {
 
     // Value tweens; `owner` may be null (owned by no object).
     static TweenHandle Value(SceneObject* owner, float from, float to, float seconds,
-                             std::function<void(float)> onStep = {});
+                             TweenCallback<void(float)> onStep = {});
     static TweenHandle Value(SceneObject* owner, Vec3 from, Vec3 to, float seconds,
-                             std::function<void(Vec3)> onStep);
+                             TweenCallback<void(Vec3)> onStep);
     /// Spherical interpolation from `from` to `to`.
     static TweenHandle Value(SceneObject* owner, Quat from, Quat to, float seconds,
-                             std::function<void(Quat)> onStep);
+                             TweenCallback<void(Quat)> onStep);
 
     // Property tweens, owned by the object they move (from its current value).
     static TweenHandle Move(SceneObject& object, Vec3 to, float seconds);
@@ -97,7 +103,7 @@ class Tweener final : public FrameService {
     static TweenHandle Fade(Graphic& graphic, float to, float seconds);
 
     /// Calls `fn` once after `seconds`; owned by `owner` when given.
-    static TweenHandle DelayedCall(SceneObject* owner, float seconds, std::function<void()> fn);
+    static TweenHandle DelayedCall(SceneObject* owner, float seconds, TweenCallback<void()> fn);
 
     static void Pause(uint64_t id);
     static void Resume(uint64_t id);
@@ -147,10 +153,10 @@ class Tweener final : public FrameService {
     };
     // The callbacks, kept apart so the walk over cores stays dense.
     struct Callbacks {
-        std::function<void(float)> onFloat;
-        std::function<void(Vec3)> onVec3;
-        std::function<void(Quat)> onQuat;
-        std::function<void()> onComplete;
+        TweenCallback<void(float)> onFloat;
+        TweenCallback<void(Vec3)> onVec3;
+        TweenCallback<void(Quat)> onQuat;
+        TweenCallback<void()> onComplete;
     };
 
     /// Starts a tween of `kind`; with no duration it acts at once and returns no handle.

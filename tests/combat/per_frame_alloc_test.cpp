@@ -1,5 +1,6 @@
 // The every-frame work of the combat components allocates nothing: NPCs chasing and standing
-// idle, and the player steering with the finger held.
+// idle, the player steering with the finger held, and the stance changes of pressing and
+// lifting the finger.
 #include <gtest/gtest.h>
 
 #include "bench/alloc_counter.h"
@@ -31,6 +32,27 @@ TEST_F(CombatTest, ChaseAndSteeringAllocateNothingPerFrame) {
     EXPECT_EQ(bench::AllocCount() - before, 0u);
     EXPECT_GT(rig.model->localPosition().x, x) << "the player did steer";
     EXPECT_EQ(idle.anim->GetFloat(Npc::kSpeedParameter), 0);
+}
+
+// Each stance change turns the spear and the shield with a move and a rotation tween each;
+// once the tween service has room for them, making them allocates nothing.
+TEST_F(CombatTest, StanceChangesAllocateNothingOnceTheTweensHaveRoom) {
+    PlayerRig rig = MakePlayer({{0, 0, 0}, {0, 0, 10}}, 0);
+    engine.Frame();  // the player starts (and takes the shield stance)
+    auto changeStances = [&] {
+        for (int i = 0; i < 10; ++i) {
+            rig.player->EquipSpear();
+            rig.player->EquipShield();
+        }
+    };
+    changeStances();
+    for (int i = 0; i < 25; ++i) engine.Frame();  // every stance tween has ended
+    const size_t running = tweens.count();
+
+    const uint64_t before = bench::AllocCount();
+    changeStances();
+    EXPECT_EQ(bench::AllocCount() - before, 0u);
+    EXPECT_GT(tweens.count(), running) << "the stance changes did start tweens";
 }
 
 }  // namespace

@@ -58,6 +58,12 @@ struct BodyEntry {
     bool readd = false;      // flags or filter to refresh by removing and adding again
     bool changing = false;   // scratch of a flush: a collider of it leaves or changes
     bool kinematic = false;  // as added to Bullet
+    // Kinematic with nothing to collide with, no trigger and no joint to a simulated body (a
+    // bone of an animated character): Bullet keeps it asleep, so it neither boxes it nor works
+    // out its motion every step. Its interpolation pose holds the previous step's, so that its
+    // speed is known the moment it wakes.
+    bool idle = false;
+    bool drivesSimulated = false;  // scratch of SettleIdleBodies: jointed to a simulated body
     bool frozen = false;     // some axis is frozen (the factors of the Bullet body hold which)
     btTransform beforeStep;  // centre-of-mass pose before this step, when frozen
     int layer = 0;           // as added to Bullet
@@ -176,6 +182,8 @@ class PhysicsWorld::Backend {
     /// Applies pending structural changes to Bullet (not while reports are dispatched).
     void Flush();
     [[nodiscard]] int bodyCount() const { return bodyCount_; }
+    /// Returns the length of the last step, seconds (0 before the first).
+    [[nodiscard]] float lastStep() const { return lastStep_; }
     [[nodiscard]] int colliderCount() const { return colliderCount_; }
 
     /// Decides whether two Bullet objects may form a pair (layers, static, trigger rules).
@@ -225,6 +233,10 @@ class PhysicsWorld::Backend {
     void WriteTransform(bullet::BodyEntry& e, const bullet::Pose& world);
     [[nodiscard]] bullet::ScaledPose ParentPose(const bullet::BodyEntry& e) const;
 
+    /// Puts kinematic bodies that Bullet need not move to sleep, and wakes those that it must
+    /// (see BodyEntry::idle); only after a change of bodies, shapes, triggers or joints.
+    void SettleIdleBodies();
+
     // Joints (joints.cpp).
     void MakeJoints();
     void UnmakeJoint(bullet::JointEntry& j);
@@ -273,6 +285,8 @@ class PhysicsWorld::Backend {
     bool structureDirty_ = false;
     bool linksDirty_ = false;
     bool dispatching_ = false;
+    bool idleDirty_ = false;  // SettleIdleBodies has work
+    float lastStep_ = 0;
     uint64_t mutations_ = 0;  // bumped whenever a component enters or leaves
     double leftover_ = 0;     // game seconds not yet stepped (for interpolation)
     double steppedThisFrame_ = 0;

@@ -1,6 +1,9 @@
 // Template copies, references into the copy, named resources and the transform hierarchy.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -214,6 +217,90 @@ TEST(TransformTest, ReparentKeepsWorldPoseOrLocalPoseAsAsked) {
     a.transform().SetParent(&moved.transform());  // a cycle is refused
     EXPECT_EQ(a.transform().parent(), nullptr);
     EXPECT_EQ(log.errors().size(), 1u);
+}
+
+// The local-to-world matrix made from scratch up the parent chain, as it was before transforms
+// kept theirs.
+Mat4 MatrixFromScratch(const Transform& t) {
+    const Mat4 local = glm::translate(Mat4(1), t.localPosition()) *
+                       glm::mat4_cast(t.localRotation()) * glm::scale(Mat4(1), t.localScale());
+    return t.parent() ? MatrixFromScratch(*t.parent()) * local : local;
+}
+
+// A kept world matrix must never outlive a change above it: after every kind of change, every
+// matrix read equals the one made from scratch, to the bit.
+TEST(TransformTest, KeptWorldMatrixFollowsEveryChangeAboveIt) {
+    Engine engine;
+    SceneObject& root = CreateObject("root");
+    SceneObject& arm = CreateObject("arm", &root);
+    SceneObject& hand = CreateObject("hand", &arm);
+    SceneObject& other = CreateObject("other", &root);  // a sibling branch
+    SceneObject& elsewhere = CreateObject("elsewhere");
+    elsewhere.transform().SetLocalPosition({-3, 1, 2});
+    elsewhere.transform().SetLocalRotation(EulerDegrees({10, 0, 40}));
+    hand.transform().SetLocalPosition({0, 0, 0.7f});
+    other.transform().SetLocalScale({1, 3, 1});
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"root local position",
+         [&] {
+             root.transform().SetLocalPosition({1, 2, 3});
+         }},
+        {"root local rotation",
+         [&] {
+             root.transform().SetLocalRotation(EulerDegrees({0, 33, 0}));
+         }},
+        {"root local scale",
+         [&] {
+             root.transform().SetLocalScale({2, 1, 0.5f});
+         }},
+        {"arm world position",
+         [&] {
+             arm.transform().SetPosition({4, 0, -1});
+         }},
+        {"arm world rotation",
+         [&] {
+             arm.transform().SetRotation(EulerDegrees({20, 0, 5}));
+         }},
+        {"arm position and rotation",
+         [&] {
+             arm.transform().SetPositionAndRotation({0, 1, 0}, Quat(1, 0, 0, 0));
+         }},
+        {"hand itself",
+         [&] {
+             hand.transform().SetLocalRotation(EulerDegrees({0, 0, 90}));
+         }},
+        {"arm looks at a point",
+         [&] {
+             arm.transform().LookAt({5, 5, 5});
+         }},
+        {"arm moved keeping its local pose",
+         [&] { arm.transform().SetParent(&elsewhere.transform(), false); }},
+        {"arm moved keeping its world pose",
+         [&] { arm.transform().SetParent(&other.transform(), true); }},
+        {"arm made a root", [&] { arm.transform().SetParent(nullptr, false); }},
+        {"arm back under root", [&] { arm.transform().SetParent(&root.transform(), false); }},
+    };
+    for (const Change& c : changes) {
+        // Read first, so that every matrix is kept, then change, then read again.
+        for (SceneObject* o : {&root, &arm, &hand, &other})
+            (void)o->transform().localToWorldMatrix();
+        c.apply();
+        for (SceneObject* o : {&root, &arm, &hand, &other, &elsewhere})
+            EXPECT_EQ(o->transform().localToWorldMatrix(), MatrixFromScratch(o->transform()))
+                << c.what << ": " << o->name();
+    }
+
+    // A copy of a tree whose matrices are kept has its own, at its own place.
+    SceneObject& copy = Instantiate(root, Vec3(9, 0, 0), EulerDegrees({0, 90, 0}));
+    ASSERT_EQ(copy.child(1).name(), "arm");  // moved back in last
+    const Transform& copiedHand = copy.child(1).child(0).transform();
+    EXPECT_EQ(copiedHand.localToWorldMatrix(), MatrixFromScratch(copiedHand));
+    EXPECT_NE(copiedHand.localToWorldMatrix(), hand.transform().localToWorldMatrix());
 }
 
 TEST(TransformTest, LookRotationPointsForwardAlongTheDirection) {

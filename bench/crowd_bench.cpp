@@ -1,0 +1,95 @@
+// How the game's frame grows with its content.
+//   BM_CrowdLevel/N: one level, built in code, with N ordinary NPCs standing in a grid beside a
+//                    long straight path, all of them beyond their detection radius from the hero
+//                    for the whole run, so they stay idle; the hero runs the path with the finger
+//                    up (no built-in player). N = 0 is the level without them. One iteration is
+//                    one 1/60 s frame (animators, NPC updates, physics, the draw lists). Counter:
+//                    allocs_per_frame (heap allocations per frame; target 0). Should the hero
+//                    reach the end of the path, the level is reloaded outside the timing.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include "app/engine_services.h"
+#include "bench/alloc_counter.h"
+#include "bench/headless_game.h"
+#include "combat/player_controller.h"
+#include "content/game_scenes.h"
+#include "platform/audio/audio_library.h"
+#include "platform/audio/effect_clips.h"
+#include "platform/render/render_assets.h"
+
+namespace skewer {
+namespace {
+
+constexpr float kPathLength = 600;    // units: 100 s of running at the default speed
+constexpr int kGridColumns = 20;      // NPCs across
+constexpr float kGridSpacing = 1.5f;  // units between neighbours
+constexpr float kGridLeft = 10;       // units right of the path: beyond the detection radius (7)
+                                      // with the hero steered as far as it goes (2)
+constexpr int kSettleFrames = 60;     // frames before timing: the first frames and starts pass
+
+// A straight path over one long platform with `npcs` idle enemies beside its start.
+content::LevelDesc CrowdLevel(int npcs) {
+    content::LevelDesc level;
+    level.file = "crowd";
+    level.pathPoints = {{0, 0, 0}, {0, 0, kPathLength}};
+    const float right = kGridLeft + kGridColumns * kGridSpacing;
+    level.platforms = {
+        {.center = {right / 2, -0.5f, kPathLength / 2}, .size = {right + 10, 1, kPathLength + 40}}};
+    for (int i = 0; i < npcs; ++i) {
+        const int row = i / kGridColumns, column = i % kGridColumns;
+        content::NpcDesc npc;
+        npc.position = {kGridLeft + column * kGridSpacing, 0, 5 + row * kGridSpacing};
+        level.npcs.push_back(npc);
+    }
+    for (int k = 0; k < 3; ++k) level.markers.push_back({0, 0, kPathLength + 4 + 2.5f * k});
+    return level;
+}
+
+void BM_CrowdLevel(benchmark::State& state) {
+    bench::OutsideServices outside;
+    RenderAssets assets;
+    AudioLibrary sounds;
+    content::GameKit kit(assets, AddEffectClips(sounds, 1));
+    const content::GameContent game{.kit = kit,
+                                    .levels = {CrowdLevel(static_cast<int>(state.range(0)))},
+                                    .music = {},
+                                    .buildUserInterface = {}};
+    EngineServices services({}, nullptr);
+    Engine engine({.seed = 1, .fixedFrameTime = bench::kFrameSeconds});
+    services.Register(engine);
+    content::RegisterGameScenes(game);
+    engine.scenes().Load(content::kStartScene);
+    if (!bench::RunUntil(engine, [] { return bench::LevelStarted(); })) {
+        state.SkipWithError("the level never started");
+        return;
+    }
+    engine.RunFrames(kSettleFrames);
+
+    uint64_t allocs = 0;
+    for (auto _ : state) {
+        const PlayerController* player = PlayerController::Instance.get();
+        if (!player || !player->enabled()) {  // the end of the path: run it again
+            state.PauseTiming();
+            const bool again = bench::Replay(engine);
+            if (again) engine.RunFrames(kSettleFrames);
+            state.ResumeTiming();
+            if (!again) {
+                state.SkipWithError("the replay never started");
+                break;
+            }
+        }
+        const uint64_t before = bench::AllocCount();
+        engine.Frame();
+        // The frame that reaches the end of the path starts the throw: not an idle frame.
+        if (PlayerController::Instance && PlayerController::Instance->enabled())
+            allocs += bench::AllocCount() - before;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocs) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_CrowdLevel)->Arg(0)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace skewer

@@ -1,0 +1,166 @@
+#include "bench/headless_game.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+
+#include "combat/npc.h"
+#include "combat/player_controller.h"
+#include "combat/ragdoll_activator.h"
+#include "combat/spear.h"
+#include "content/level_file.h"
+#include "level_flow/android_vibration_plugin.h"
+#include "level_flow/game_manager.h"
+#include "level_flow/haptic_feedback.h"
+#include "level_flow/level_manager.h"
+#include "platform/core/application.h"
+#include "platform/particles/particle_world.h"
+#include "platform/physics/physics_world.h"
+#include "platform/services/desktop/desktop_social_sdk.h"
+#include "platform/services/recording_analytics.h"
+#include "platform/services/recording_phone_bridge.h"
+#include "platform/store/prefs_store.h"
+
+namespace skewer::bench {
+namespace {
+
+// Puts the level flow's process-wide values back to their process-start state.
+void ResetLevelFlowStatics() {
+    LevelManager::ResetForTests();
+    AndroidVibrationPlugin::ResetForTests();
+    HapticFeedback::vibrator.reset();
+    Application::SetDevelopmentRun(false);
+}
+
+}  // namespace
+
+OutsideServices::OutsideServices() {
+    std::string pattern = std::filesystem::temp_directory_path() / "skewer-bench-XXXXXX";
+    if (mkdtemp(pattern.data())) folder_ = pattern;
+    ResetLevelFlowStatics();
+    PrefsStore::Install(folder_.empty() ? std::make_unique<PrefsStore>(PrefsStore::InMemory())
+                                        : std::make_unique<PrefsStore>(folder_));
+    AnalyticsService::Install(std::make_unique<RecordingAnalytics>());
+    PhoneBridge::Install(std::make_unique<RecordingPhoneBridge>());
+    SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
+}
+
+OutsideServices::~OutsideServices() {
+    PrefsStore::Install(nullptr);
+    AnalyticsService::Install(nullptr);
+    PhoneBridge::Install(nullptr);
+    SocialSdk::Install(nullptr);
+    ResetLevelFlowStatics();
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
+bool RunUntil(Engine& engine, const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        engine.Frame();
+        if (done()) return true;
+    }
+    return false;
+}
+
+bool LevelStarted(const Ref<GameManager>& previous) {
+    const PlayerController* player = PlayerController::Instance.get();
+    return GameManager::Instance && !(GameManager::Instance == previous) && player &&
+           player->spear();
+}
+
+bool Replay(Engine& engine) {
+    const Ref<GameManager> previous = GameManager::Instance;
+    LevelManager::Instance->LoadCurrentLevel(LoadSceneMode::Single);
+    return RunUntil(engine, [&] { return LevelStarted(previous); });
+}
+
+std::vector<content::LevelDesc> ShippedLevels() {
+    return content::LoadLevelFolder(content::DefaultLevelFolder()).levels;
+}
+
+size_t BusiestLevel(const std::vector<content::LevelDesc>& levels) {
+    size_t best = 0;
+    for (size_t i = 1; i < levels.size(); ++i)
+        if (levels[i].npcs.size() > levels[best].npcs.size()) best = i;
+    return best;
+}
+
+CombatWatch::CombatWatch(Engine& engine, const PhysicsWorld& physics,
+                         const ParticleWorld& particles)
+    : engine_(engine),
+      physics_(physics),
+      particles_(particles),
+      game_(GameManager::Instance),
+      player_(PlayerController::Instance) {
+    if (GameManager* game = game_.get())
+        game->OnLevelComplete.Add(this, &CombatWatch::OnLevelComplete);
+    if (PlayerController* player = player_.get()) {
+        spear_ = player->spear();
+        if (Spear* spear = spear_.get()) spear->OnNpcCaptured.Add(this, &CombatWatch::OnCaptured);
+    }
+    last_ = Read();
+    engine_.AddService(*this);
+}
+
+CombatWatch::~CombatWatch() {
+    engine_.RemoveService(*this);
+    if (GameManager* game = game_.get())
+        game->OnLevelComplete.Remove(this, &CombatWatch::OnLevelComplete);
+    if (Spear* spear = spear_.get()) spear->OnNpcCaptured.Remove(this, &CombatWatch::OnCaptured);
+}
+
+bool CombatWatch::Check() {
+    const State now = Read();
+    const bool happened = happened_ || !(now == last_);
+    const bool stepped = steps_ != stepsSeen_;
+    const bool counts = happened || settling_;
+    if (stepped) settling_ = false;  // this frame's step took in what happened before it
+    if (happened) settling_ = true;  // ...and the next step takes in what happened now
+    last_ = now;
+    stepsSeen_ = steps_;
+    happened_ = false;
+    return counts;
+}
+
+CombatWatch::State CombatWatch::Read() {
+    State s;
+    s.roots = engine_.rootCount();
+    s.bodies = physics_.bodyCount();
+    s.colliders = physics_.colliderCount();
+    s.particleSystems = particles_.systemCount();
+    if (s.roots != last_.roots || npcs_.empty()) {
+        // A new root may be an enemy group: look for NPCs not seen yet.
+        found_.clear();
+        for (size_t i = 0; i < engine_.rootCount(); ++i) {
+            const SceneObject& root = engine_.root(i);
+            // Members of a new group wake one after another: count them while still asleep.
+            if (root.activeInHierarchy())
+                root.GetComponentsInChildren(found_, /*includeInactive=*/true);
+        }
+        for (Npc* npc : found_)
+            if (std::find(npcs_.begin(), npcs_.end(), Ref<Npc>(npc)) == npcs_.end())
+                npcs_.emplace_back(npc);
+    }
+    for (const Ref<Npc>& npc : npcs_) {
+        const Npc* n = npc.get();
+        const RagdollActivator* r = n ? n->ragdollActivator.get() : nullptr;
+        if (r && r->isRagdoll) ++s.ragdolls;
+    }
+    const PlayerController* player = player_.get();
+    s.playerEnabled = player && player->enabled();
+    return s;
+}
+
+void CombatWatch::OnCaptured(Npc&) {
+    happened_ = true;
+}
+
+void CombatWatch::OnLevelComplete(bool) {
+    happened_ = true;
+    levelOver_ = true;
+}
+
+}  // namespace skewer::bench

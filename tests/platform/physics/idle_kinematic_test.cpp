@@ -1,0 +1,90 @@
+// Kinematic bodies with nothing to collide with (the bones of an animated character) are left
+// asleep inside Bullet, which then neither boxes them nor works out their motion each step. Nothing
+// may tell: they move what they are jointed to exactly as a kinematic body that collides does,
+// from the first step on and when the body at the other end of a joint turns simulated later,
+// and they report the same speed and no sleep.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/physics/fixed_joint.h"
+#include "platform/physics/ragdoll_joint.h"
+#include "tests/platform/physics/physics_test_support.h"
+
+namespace skewer::testing_physics {
+namespace {
+
+constexpr int kLoneLayer = 9;  // collides with nothing
+
+struct Sample {
+    Vec3 load, bone;         // positions, m
+    Vec3 velocity, turning;  // of the bone's driver, m/s and rad/s
+    bool driverSleeps = false;
+    friend bool operator==(const Sample&, const Sample&) = default;
+};
+
+// Makes a kinematic body at `at` that code moves; with `collides` it has a box collider of its
+// own on a layer that meets nothing.
+Rigidbody& Driver(const char* name, Vec3 at, bool collides) {
+    SceneObject& o = CreateObject(name);
+    o.transform().SetPosition(at);
+    if (collides) {
+        o.SetLayer(kLoneLayer);
+        o.AddComponent<BoxCollider>();
+    }
+    auto& body = o.AddComponent<Rigidbody>();
+    body.SetKinematic(true);
+    return body;
+}
+
+// Two kinematic drivers moved along arcs by code: a box is fixed to the first from the start;
+// the second is jointed to a kinematic bone (so both idle without colliders) that turns
+// simulated halfway, which wakes the driver.
+std::vector<Sample> Play(bool driversCollide) {
+    Engine engine{{.seed = 1, .fixedFrameTime = 0.02f}};
+    PhysicsWorld world;
+    engine.AddService(world);
+    for (int layer = 0; layer < 32; ++layer) world.SetLayerCollision(kLoneLayer, layer, false);
+
+    Rigidbody& carrier = Driver("carrier", {0, 5, 0}, driversCollide);
+    SceneObject& load = CreateObject("load");
+    load.transform().SetPosition({0, 3.5f, 0});
+    load.AddComponent<BoxCollider>();
+    load.AddComponent<Rigidbody>();
+    load.AddComponent<FixedJoint>().connectedBody = carrier;
+
+    Rigidbody& arm = Driver("arm", {10, 5, 0}, driversCollide);
+    SceneObject& bone = CreateObject("bone");
+    bone.transform().SetPosition({11, 5, 0});
+    bone.AddComponent<Rigidbody>().SetKinematic(true);
+    auto& joint = bone.AddComponent<RagdollJoint>();
+    joint.connectedBody = arm;
+    joint.anchor = {-0.5f, 0, 0};
+
+    std::vector<Sample> samples;
+    for (int i = 1; i <= 120; ++i) {
+        const float t = 0.02f * static_cast<float>(i);
+        const Quat turn = EulerDegrees({0, 0, 30 * t});
+        carrier.transform().SetPositionAndRotation({std::sin(t) * 3, 5 + t, 0}, turn);
+        arm.transform().SetPositionAndRotation({10 + std::sin(t) * 3, 5 + t, 0}, turn);
+        if (i == 60) bone.GetComponent<Rigidbody>()->SetKinematic(false);
+        engine.Frame();
+        samples.push_back({load.transform().position(), bone.transform().position(), arm.velocity(),
+                           arm.angularVelocity(), arm.IsSleeping()});
+    }
+    return samples;
+}
+
+TEST(IdleKinematicTest, AKinematicBodyWithoutCollidersDrivesAndReportsExactlyAsOneWithThem) {
+    const std::vector<Sample> idle = Play(false);
+    const std::vector<Sample> colliding = Play(true);
+    ASSERT_EQ(idle.size(), colliding.size());
+    for (size_t i = 0; i < idle.size(); ++i) ASSERT_EQ(idle[i], colliding[i]) << "frame " << i + 1;
+    EXPECT_FALSE(idle.back().driverSleeps);
+    EXPECT_GT(idle.back().velocity.y, 0.9f) << "the driver rises 1 m/s";
+    EXPECT_GT(idle.back().bone.y, 6.0f) << "the freed bone is carried up by its joint";
+}
+
+}  // namespace
+}  // namespace skewer::testing_physics
