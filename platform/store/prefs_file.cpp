@@ -81,9 +81,9 @@ std::string_view ColumnText(sqlite3_stmt* stmt, int col) {
                 : std::string_view();
 }
 
-// Only a file that is not a database, is damaged, or holds a different `prefs` is bad. Every
-// other failure (locks, I/O, permissions, a full disk, SQL errors of the moment) leaves the
-// file alone: it may be another process's live store.
+// Only a file that is not a database, is damaged, holds a different `prefs`, or may not be read
+// at all is bad. Every other failure (locks, I/O, a read-only file or folder, a full disk, SQL
+// errors of the moment) leaves the file alone: it may be another process's live store.
 PrefsFileFault Classify(const Failure& failure) {
     if (failure.notOurs) return PrefsFileFault::Bad;
     switch (failure.code & 0xff) {
@@ -186,6 +186,13 @@ std::string OpenReason(const fs::path& file, bool existed) {
                        std::error_code(error, std::generic_category()).message());
 }
 
+// True when `file` may not be read by this process while its folder may be written.
+bool Unreadable(const fs::path& file) {
+    const fs::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    return faccessat(AT_FDCWD, file.c_str(), R_OK, AT_EACCESS) != 0 && errno == EACCES &&
+           faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace
 
 struct PrefsFile::Db {
@@ -221,7 +228,13 @@ OpenedPrefsFile PrefsFile::Open(const fs::path& file) {
     int rc =
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db->db.reset(raw);
-    if (rc != SQLITE_OK) return fail(PrefsFileFault::Unavailable, OpenReason(file, existed));
+    if (rc != SQLITE_OK) {
+        // A store the game may not even read is of no use to it, and no process of its user
+        // can be using it: it goes aside like a broken one (renaming needs only the folder).
+        if (existed && Unreadable(file))
+            return fail(PrefsFileFault::Bad, OpenReason(file, existed));
+        return fail(PrefsFileFault::Unavailable, OpenReason(file, existed));
+    }
     sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
 
     // The first statement reads the header, so a file that is not a database fails here. The

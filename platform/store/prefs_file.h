@@ -25,7 +25,7 @@ using PrefsValues = std::map<std::string, int, std::less<>>;
 
 /// Why a prefs file could not be used.
 enum class PrefsFileFault {
-    Bad,          ///< the file is broken or not a prefs file: move it aside and start afresh
+    Bad,          ///< broken, not a prefs file, or unreadable: move it aside and start afresh
     Unavailable,  ///< the file or folder cannot be used now (locked, read-only, I/O): leave it be
 };
 

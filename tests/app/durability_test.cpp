@@ -274,27 +274,27 @@ TEST_F(DurabilityTest, ABadStoreStartsTheGameOnDefaultsWithOneErrorAndIsKeptAsid
         const char* name;
         std::function<void(const fs::path&)> spoil;
         const char* reason;  // in the error line
-        bool movedAside;     // else left where it is, untouched
+        bool unreadable;     // the game may not read it
     };
     const Case cases[] = {
         {"filled with garbage", [](const fs::path& f) { Write(f, Garbage(fs::file_size(f))); },
-         "not a database", true},
+         "not a database", false},
         {"cut inside its header", [](const fs::path& f) { fs::resize_file(f, 50); }, "malformed",
-         true},
+         false},
         {"cut after its first page", [](const fs::path& f) { fs::resize_file(f, 4096); },
-         "malformed", true},
+         "malformed", false},
         {"a folder in its place",
          [](const fs::path& f) {
              fs::remove(f);
              fs::create_directories(f / "inside");
          },
-         "not a regular file", true},
+         "not a regular file", false},
         {"without read permission", [](const fs::path& f) { fs::permissions(f, fs::perms::none); },
-         "Permission denied", false},
+         "Permission denied", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool unreadable = !c.movedAside;
+        const bool unreadable = c.unreadable;
         if (unreadable && root && !haveSetpriv) {
             ADD_FAILURE() << "setpriv is needed to run the game as an ordinary user";
             continue;
@@ -324,20 +324,18 @@ TEST_F(DurabilityTest, ABadStoreStartsTheGameOnDefaultsWithOneErrorAndIsKeptAsid
         ASSERT_EQ(errors.size(), 1u) << Log();
         EXPECT_THAT(errors[0], HasSubstr(Store().string()));
         EXPECT_THAT(errors[0], HasSubstr(c.reason));
-        if (c.movedAside) {
-            const fs::path kept = Data() / "prefs.db.bad";
-            EXPECT_THAT(errors[0], HasSubstr("moved it to " + kept.string()));
-            EXPECT_TRUE(folder ? fs::is_directory(kept / "inside") : Read(kept) == spoilt);
-            const StoreView fresh = ViewStore(Store());
-            EXPECT_EQ(fresh.error, "");
-            EXPECT_EQ(fresh.integrity, "ok");
-            EXPECT_EQ(fresh.level, 1);
-        } else {
-            EXPECT_EQ(fs::status(Store()).permissions(), fs::perms::none);
-            fs::permissions(Store(), fs::perms::owner_read);
-            EXPECT_EQ(Read(Store()), spoilt) << "the unreadable store was changed";
-            EXPECT_FALSE(fs::exists(Data() / "prefs.db.bad"));
+        // The bad file is kept aside as it was, and a fresh store saves again.
+        const fs::path kept = Data() / "prefs.db.bad";
+        EXPECT_THAT(errors[0], HasSubstr("moved it to " + kept.string()));
+        if (unreadable) {
+            EXPECT_EQ(fs::status(kept).permissions(), fs::perms::none);
+            fs::permissions(kept, fs::perms::owner_read);
         }
+        EXPECT_TRUE(folder ? fs::is_directory(kept / "inside") : Read(kept) == spoilt);
+        const StoreView fresh = ViewStore(Store());
+        EXPECT_EQ(fresh.error, "");
+        EXPECT_EQ(fresh.integrity, "ok");
+        EXPECT_EQ(fresh.level, 1);
     }
 }
 
