@@ -51,6 +51,15 @@ PhysicsWorld::Backend::Backend(PhysicsWorld& owner) : owner_(owner) {
     world_->setForceUpdateAllAabbs(false);
     filter_ = std::make_unique<OverlapFilter>(*this);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    // Room for a busy scene's reports up front, so that a step with more contacts than any
+    // before it does not allocate in the middle of play.
+    rawPoints_.reserve(kReservedPoints);
+    points_.reserve(kReservedPoints);
+    flipped_.reserve(kReservedPoints);
+    groups_.reserve(kReservedPairs);
+    previous_.reserve(kReservedPairs);
+    current_.reserve(kReservedPairs);
+    events_.reserve(kReservedPairs);
 }
 
 PhysicsWorld::Backend::~Backend() {

@@ -291,7 +291,10 @@ class PhysicsWorld::Backend {
     double leftover_ = 0;     // game seconds not yet stepped (for interpolation)
     double steppedThisFrame_ = 0;
 
-    // Report buffers, reused every step.
+    // Report buffers, reused every step, with room for this many pairs and contact points
+    // before they first grow (a level with a full spear has a few hundred of each).
+    static constexpr size_t kReservedPairs = 1024;
+    static constexpr size_t kReservedPoints = 4096;
     std::vector<ContactPoint> rawPoints_;  // every point of the step, in manifold order
     std::vector<ContactPoint> points_;     // points of pairs spread over several manifolds
     std::vector<ContactPoint> flipped_;    // the points as the pair's second side sees them
