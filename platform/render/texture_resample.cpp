@@ -30,9 +30,10 @@ std::vector<Tap> Taps(int from, int to) {
     return taps;
 }
 
-// The classic four-tap bilinear resample into `out` (width × height).
-void FourTap(std::span<const Color32> pixels, int sourceWidth, int sourceHeight, int width,
-             int height, std::vector<Color32>& out) {
+}  // namespace
+
+void ResampleFourTap(std::span<const Color32> pixels, int sourceWidth, int sourceHeight, int width,
+                     int height, std::vector<Color32>& out) {
     const std::vector<Tap> xs = Taps(sourceWidth, width);
     const std::vector<Tap> ys = Taps(sourceHeight, height);
     auto at = [&](int x, int y) -> const Color32& {
@@ -61,7 +62,17 @@ void FourTap(std::span<const Color32> pixels, int sourceWidth, int sourceHeight,
     }
 }
 
-}  // namespace
+void ResampleTent(std::span<const Color32> pixels, int sourceWidth, int sourceHeight, int width,
+                  int height, std::vector<Color32>& out) {
+    // Channels are independent (alpha is not a weight) and values linear (no sRGB decoding),
+    // as for masks.
+    static_assert(sizeof(Color32) == 4);
+    stbir_resize_uint8_generic(reinterpret_cast<const unsigned char*>(pixels.data()), sourceWidth,
+                               sourceHeight, sourceWidth * 4,
+                               reinterpret_cast<unsigned char*>(out.data()), width, height,
+                               width * 4, 4, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP,
+                               STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR, nullptr);
+}
 
 std::vector<Color32> ResampleBilinear(std::span<const Color32> pixels, int sourceWidth,
                                       int sourceHeight, int width, int height) {
@@ -74,17 +85,11 @@ std::vector<Color32> ResampleBilinear(std::span<const Color32> pixels, int sourc
     if (width < sourceWidth || height < sourceHeight) {
         // Shrinking: stb's tent widens with the scale and weighs every pixel under it, which is
         // no longer the four-tap result and about 2.7 times slower (bench/texture_bench.cpp).
-        FourTap(pixels, sourceWidth, sourceHeight, width, height, out);
+        ResampleFourTap(pixels, sourceWidth, sourceHeight, width, height, out);
         return out;
     }
-    // Enlarging: stb's tent filter is exactly bilinear here, and faster. Channels are
-    // independent (alpha is not a weight) and values linear (no sRGB decoding), as for masks.
-    static_assert(sizeof(Color32) == 4);
-    stbir_resize_uint8_generic(reinterpret_cast<const unsigned char*>(pixels.data()), sourceWidth,
-                               sourceHeight, sourceWidth * 4,
-                               reinterpret_cast<unsigned char*>(out.data()), width, height,
-                               width * 4, 4, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP,
-                               STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR, nullptr);
+    // Enlarging: stb's tent filter is exactly bilinear here, and faster.
+    ResampleTent(pixels, sourceWidth, sourceHeight, width, height, out);
     return out;
 }
 

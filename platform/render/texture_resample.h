@@ -22,6 +22,14 @@ namespace skewer {
                                                     int sourceWidth, int sourceHeight, int width,
                                                     int height);
 
+/// The two ways ResampleBilinear resamples, for comparing them: the four-tap loop and stb's
+/// tent filter, each writing width × height pixels into `out` (already that size). Inputs must
+/// be valid: pixels of sourceWidth × sourceHeight, every size at least 1.
+void ResampleFourTap(std::span<const Color32> pixels, int sourceWidth, int sourceHeight, int width,
+                     int height, std::vector<Color32>& out);
+void ResampleTent(std::span<const Color32> pixels, int sourceWidth, int sourceHeight, int width,
+                  int height, std::vector<Color32>& out);
+
 /// Replaces the texture's pixels by their bilinear resample at width × height (the texture
 /// changes size) and uploads them; false, with an error line, when it is not readable.
 bool ResizeBilinear(Texture2D& texture, int width, int height);
