@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/balance_report.h"
+#include "tests/support/game_executable.h"
 
 namespace skewer::app {
 namespace {
@@ -35,14 +36,10 @@ std::string ShortLevel(const std::string& npcs) {
 class BalanceRunTest : public testing::Test {
   protected:
     void SetUp() override {
-        // ctest names the game in SKEWER_GAME_BIN; run by hand, it sits one folder up.
-        const char* bin = std::getenv("SKEWER_GAME_BIN");
-        game = bin ? fs::path(bin)
-                   : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "skewer";
+        game = skewer::test::GameExecutable();
         ASSERT_TRUE(fs::exists(game)) << "no game executable at " << game;
-        std::string pattern = fs::temp_directory_path() / "skewer-balance-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = skewer::test::MakeTempFolder("skewer-balance-test");
+        ASSERT_FALSE(dir.empty());
         for (const char* sub : {"content", "home", "tmp"}) fs::create_directories(dir / sub);
     }
     void TearDown() override { fs::remove_all(dir); }

@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/game_executable.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -140,14 +142,10 @@ std::vector<std::string> ErrorLines(const std::string& log) {
 class DurabilityTest : public testing::Test {
   protected:
     void SetUp() override {
-        // ctest names the game in SKEWER_GAME_BIN; run by hand, it sits one folder up.
-        const char* bin = std::getenv("SKEWER_GAME_BIN");
-        game = bin ? fs::path(bin)
-                   : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "skewer";
+        game = skewer::test::GameExecutable();
         ASSERT_TRUE(fs::exists(game)) << "no game executable at " << game;
-        std::string pattern = fs::temp_directory_path() / "skewer-durability-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = skewer::test::MakeTempFolder("skewer-durability");
+        ASSERT_FALSE(dir.empty());
         fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);
         fs::create_directories(dir / "levels");

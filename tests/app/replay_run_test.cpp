@@ -20,6 +20,7 @@
 #include "app/replay_file.h"
 #include "content/level_file.h"
 #include "platform/store/prefs_store.h"
+#include "tests/support/game_executable.h"
 
 namespace {
 
@@ -37,14 +38,10 @@ fs::path Recordings() {
 class ReplayRunTest : public testing::Test {
   protected:
     void SetUp() override {
-        // ctest names the game in SKEWER_GAME_BIN; run by hand, it sits one folder up.
-        const char* bin = std::getenv("SKEWER_GAME_BIN");
-        game = bin ? fs::path(bin)
-                   : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "skewer";
+        game = skewer::test::GameExecutable();
         ASSERT_TRUE(fs::exists(game)) << "no game executable at " << game;
-        std::string pattern = fs::temp_directory_path() / "skewer-replay-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = skewer::test::MakeTempFolder("skewer-replay");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override { fs::remove_all(dir); }
 

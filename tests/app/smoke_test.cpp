@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/game_executable.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,14 +53,10 @@ exit $status
 class SmokeTest : public testing::Test {
   protected:
     void SetUp() override {
-        // ctest names the game in SKEWER_GAME_BIN; run by hand, it sits one folder up.
-        const char* bin = std::getenv("SKEWER_GAME_BIN");
-        game = bin ? fs::path(bin)
-                   : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "skewer";
+        game = skewer::test::GameExecutable();
         ASSERT_TRUE(fs::exists(game)) << "no game executable at " << game;
-        std::string pattern = fs::temp_directory_path() / "skewer-smoke-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = skewer::test::MakeTempFolder("skewer-smoke");
+        ASSERT_FALSE(dir.empty());
         inXvfb = dir / "in-xvfb.sh";
         std::ofstream(inXvfb) << kInXvfbScript;
         fs::permissions(inXvfb, fs::perms::owner_all);

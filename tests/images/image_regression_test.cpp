@@ -21,6 +21,7 @@
 #include "platform/render/png_writer.h"
 #include "tests/images/image_compare.h"
 #include "tests/platform/window/skip_without_gl.h"
+#include "tests/support/game_executable.h"
 
 namespace skewer::test {
 namespace {
@@ -63,14 +64,10 @@ fs::path OutputFolder() {
 class ImageRegressionTest : public testing::TestWithParam<Scene> {
   protected:
     void SetUp() override {
-        // ctest names the game in SKEWER_GAME_BIN; run by hand, it sits one folder up.
-        const char* bin = std::getenv("SKEWER_GAME_BIN");
-        game_ = bin ? fs::path(bin)
-                    : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "skewer";
+        game_ = skewer::test::GameExecutable();
         ASSERT_TRUE(fs::exists(game_)) << "no game executable at " << game_;
-        std::string pattern = fs::temp_directory_path() / "skewer-images-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = skewer::test::MakeTempFolder("skewer-images");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override { fs::remove_all(dir_); }
 
