@@ -15,10 +15,10 @@ void ScreenDrawList::Push(const Ref<Texture>& texture, const ScreenVertex (&c)[4
 
 void ScreenDrawList::AddQuad(Rect rect, Color color, Ref<Texture> texture, Rect uv,
                              float rotationDegrees) {
-    Vec2 corners[4] = {{rect.x, rect.y},
-                       {rect.x + rect.width, rect.y},
-                       {rect.x + rect.width, rect.y + rect.height},
-                       {rect.x, rect.y + rect.height}};
+    std::array<Vec2, 4> corners = {Vec2{rect.x, rect.y},
+                                   {rect.x + rect.width, rect.y},
+                                   {rect.x + rect.width, rect.y + rect.height},
+                                   {rect.x, rect.y + rect.height}};
     if (rotationDegrees != 0) {
         const Vec2 centre{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
         const float a = glm::radians(rotationDegrees);
@@ -28,20 +28,7 @@ void ScreenDrawList::AddQuad(Rect rect, Color color, Ref<Texture> texture, Rect 
             p = centre + Vec2(d.x * cs - d.y * sn, d.x * sn + d.y * cs);
         }
     }
-    Vec2 uvs[4] = {{uv.x, uv.y},
-                   {uv.x + uv.width, uv.y},
-                   {uv.x + uv.width, uv.y + uv.height},
-                   {uv.x, uv.y + uv.height}};
-    if (!texture) {
-        // Untextured quads sample the font atlas's white square, so they batch with text.
-        const Vec2 white = Font::Default().loaded() ? Font::Default().whiteUv() : Vec2(0);
-        for (Vec2& u : uvs) u = white;
-    }
-    const ScreenVertex v[4] = {{corners[0], uvs[0], color},
-                               {corners[1], uvs[1], color},
-                               {corners[2], uvs[2], color},
-                               {corners[3], uvs[3], color}};
-    Push(texture, v);
+    AddQuad(corners, color, texture, uv);
 }
 
 void ScreenDrawList::AddQuad(const std::array<Vec2, 4>& corners, Color color, Ref<Texture> texture,
@@ -51,6 +38,7 @@ void ScreenDrawList::AddQuad(const std::array<Vec2, 4>& corners, Color color, Re
                    {uv.x + uv.width, uv.y + uv.height},
                    {uv.x, uv.y + uv.height}};
     if (!texture) {
+        // Untextured quads sample the font atlas's white square, so they batch with text.
         const Vec2 white = Font::Default().loaded() ? Font::Default().whiteUv() : Vec2(0);
         for (Vec2& u : uvs) u = white;
     }
