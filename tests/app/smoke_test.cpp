@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/platform/window/skip_without_gl.h"
 #include "tests/support/game_executable.h"
 
 namespace {
@@ -102,7 +103,7 @@ class SmokeTest : public testing::Test {
     // Skips the test where no OpenGL context can be had offscreen at all.
     void SkipWithoutOpenGl(int rc) {
         if (rc == 1 && Out().find("Cannot draw") != std::string::npos)
-            GTEST_SKIP() << "no OpenGL context here: " << Out();
+            SKEWER_SKIP_WITHOUT_GL("no OpenGL context here: " << Out());
     }
     static bool HaveXvfb() { return std::system("command -v Xvfb > /dev/null 2>&1") == 0; }
 
@@ -183,7 +184,9 @@ TEST_F(SmokeTest, AScreenshotNotWrittenExitsWith1AndTheReason) {
 }
 
 TEST_F(SmokeTest, WindowUnderXvfbShowsTheGame) {
-    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!HaveXvfb()) {
+        SKEWER_SKIP_WITHOUT_GL("Xvfb is not installed");
+    }
     const int rc = RunInXvfb("--max-frames 60 --screenshot '" + (dir / "b.png").string() + "'");
     ASSERT_EQ(rc, 0) << Out();
     EXPECT_THAT(Out(), HasSubstr("on the x11 video driver"));
@@ -191,7 +194,9 @@ TEST_F(SmokeTest, WindowUnderXvfbShowsTheGame) {
 }
 
 TEST_F(SmokeTest, WithoutASoundCardOneLineOfOursSaysSo) {
-    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!HaveXvfb()) {
+        SKEWER_SKIP_WITHOUT_GL("Xvfb is not installed");
+    }
     ASSERT_EQ(RunInXvfb("--max-frames 5", "SDL_AUDIODRIVER=alsa"), 0) << Out();
     EXPECT_THAT(Out(), Not(HasSubstr("ALSA lib")));
 }

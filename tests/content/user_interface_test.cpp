@@ -25,6 +25,7 @@
 #include "platform/window/window.h"
 #include "platform/window/window_loop.h"
 #include "tests/level_flow/level_flow_test_support.h"
+#include "tests/platform/window/skip_without_gl.h"
 #include "ui/game_assets.h"
 #include "ui/settings_toggle.h"
 #include "ui/ui_manager.h"
@@ -193,7 +194,9 @@ class UserInterfaceLookTest : public UserInterfaceTest {
     void SetUp() override {
         std::string error;
         window = Window::Open({.title = "ui", .offscreen = true, .vsync = false}, error);
-        if (!window) GTEST_SKIP() << "No offscreen OpenGL window here: " << error;
+        if (!window) {
+            SKEWER_SKIP_WITHOUT_GL("No offscreen OpenGL window here: " << error);
+        }
         Screen::SetSize(window->width(), window->height());
         renderer = MakeRenderer(window.get(), error);
         ASSERT_NE(renderer, nullptr) << error;

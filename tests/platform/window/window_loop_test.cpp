@@ -14,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/window/window.h"
+#include "tests/platform/window/skip_without_gl.h"
 
 #include <SDL2/SDL.h>
 
@@ -27,7 +28,9 @@ class WindowLoopTest : public ::testing::Test {
     void SetUp() override {
         std::string error;
         window = Window::Open({.title = "loop test", .offscreen = true, .vsync = false}, error);
-        if (!window) GTEST_SKIP() << "No offscreen OpenGL window here: " << error;
+        if (!window) {
+            SKEWER_SKIP_WITHOUT_GL("No offscreen OpenGL window here: " << error);
+        }
         renderer = MakeRenderer(window.get(), error);
         ASSERT_NE(renderer, nullptr) << error;
         engine.AddService(*renderer);
