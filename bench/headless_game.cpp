@@ -1,4 +1,5 @@
 #include "bench/headless_game.h"
+#include <sstream>
 
 #include <stdlib.h>
 
@@ -161,6 +162,21 @@ void CombatWatch::OnCaptured(Npc&) {
 void CombatWatch::OnLevelComplete(bool) {
     happened_ = true;
     levelOver_ = true;
+}
+
+BusiestLevelGame::BusiestLevelGame(bool autoplay)
+    // One result line, then no going on: the benchmarks reload the level themselves.
+    : session({.content = {}, .seed = 1, .autoplay = autoplay, .maxResults = 1}) {
+    PrefsStore::Current().SetInt(LevelManager::kLevelKey,
+                                 static_cast<int>(BusiestLevel(ShippedLevels())) + 1);
+    std::ostringstream errors;
+    if (!session.Load(errors)) {
+        error_ = errors.str();
+        return;
+    }
+    services.Register(engine);
+    session.Start(engine, services);
+    if (!RunUntil(engine, [] { return LevelStarted(); })) error_ = "the level never started";
 }
 
 }  // namespace skewer::bench

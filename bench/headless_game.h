@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "app/engine_services.h"
+#include "app/game_session.h"
 #include "content/level_desc.h"
 #include "platform/core/engine.h"
 #include "platform/core/frame_service.h"
@@ -53,6 +55,26 @@ class OutsideServices {
 
   private:
     std::filesystem::path folder_;
+};
+
+/// The busiest shipped level opened headless as the game plays it (start scene, game scene,
+/// the first frames of the level), the set-up the level benchmarks share. Members are declared
+/// in the order they must be made; check error() before use.
+class BusiestLevelGame {
+  public:
+    /// Opens the level; `autoplay` puts the built-in player at the pointer.
+    explicit BusiestLevelGame(bool autoplay);
+
+    /// Why the level could not be started; empty when it runs.
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+    OutsideServices outside;
+    app::GameSession session;
+    EngineServices services{{}, nullptr};
+    Engine engine{{.seed = 1, .fixedFrameTime = kFrameSeconds}};
+
+  private:
+    std::string error_;
 };
 
 /// Runs frames until `done` holds after one, at most `maxFrames`; returns whether it held.

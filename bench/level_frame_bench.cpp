@@ -16,37 +16,21 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <sstream>
 
-#include "app/engine_services.h"
-#include "app/game_session.h"
 #include "bench/alloc_counter.h"
 #include "bench/headless_game.h"
-#include "level_flow/level_manager.h"
-#include "platform/store/prefs_store.h"
 
 namespace skewer {
 namespace {
 
 void BM_LevelFrame(benchmark::State& state) {
-    bench::OutsideServices outside;
-    const size_t busiest = bench::BusiestLevel(bench::ShippedLevels());
-    PrefsStore::Current().SetInt(LevelManager::kLevelKey, static_cast<int>(busiest) + 1);
-    // One result line, then no going on: the benchmark reloads the same level itself.
-    app::GameSession session({.content = {}, .seed = 1, .autoplay = true, .maxResults = 1});
-    std::ostringstream errors;
-    if (!session.Load(errors)) {
-        state.SkipWithError(errors.str().c_str());
+    bench::BusiestLevelGame game(/*autoplay=*/true);
+    if (!game.error().empty()) {
+        state.SkipWithError(game.error().c_str());
         return;
     }
-    EngineServices services({}, nullptr);
-    Engine engine({.seed = 1, .fixedFrameTime = bench::kFrameSeconds});
-    services.Register(engine);
-    session.Start(engine, services);
-    if (!bench::RunUntil(engine, [] { return bench::LevelStarted(); })) {
-        state.SkipWithError("the level never started");
-        return;
-    }
+    Engine& engine = game.engine;
+    EngineServices& services = game.services;
     // Warm-up: one whole play, so that what grows once per run has grown.
     {
         bench::CombatWatch warm(engine, services.physics, services.particles);

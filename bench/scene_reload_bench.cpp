@@ -9,14 +9,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <sstream>
 
-#include "app/engine_services.h"
-#include "app/game_session.h"
 #include "bench/alloc_counter.h"
 #include "bench/headless_game.h"
 #include "level_flow/level_manager.h"
-#include "platform/store/prefs_store.h"
 
 namespace skewer {
 namespace {
@@ -26,21 +22,13 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMaxReloadFrames = 60;  // a reload spans a few frames; more is a fault
 
 void BM_SceneReload(benchmark::State& state) {
-    bench::OutsideServices outside;
-    const size_t busiest = bench::BusiestLevel(bench::ShippedLevels());
-    PrefsStore::Current().SetInt(LevelManager::kLevelKey, static_cast<int>(busiest) + 1);
-    app::GameSession session({.content = {}, .seed = 1, .maxResults = 1});
-    std::ostringstream errors;
-    if (!session.Load(errors)) {
-        state.SkipWithError(errors.str().c_str());
+    bench::BusiestLevelGame game(/*autoplay=*/false);
+    if (!game.error().empty()) {
+        state.SkipWithError(game.error().c_str());
         return;
     }
-    EngineServices services({}, nullptr);
-    Engine engine({.seed = 1, .fixedFrameTime = bench::kFrameSeconds});
-    services.Register(engine);
-    session.Start(engine, services);
-    if (!bench::RunUntil(engine, [] { return bench::LevelStarted(); }) ||
-        !bench::Replay(engine)) {  // one reload first, so that what grows once has grown
+    Engine& engine = game.engine;
+    if (!bench::Replay(engine)) {  // one reload first, so that what grows once has grown
         state.SkipWithError("the level never started");
         return;
     }
