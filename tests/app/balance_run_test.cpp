@@ -15,23 +15,16 @@
 #include <vector>
 
 #include "app/balance_report.h"
+#include "tests/app/short_level.h"
 #include "tests/support/game_executable.h"
 
 namespace skewer::app {
 namespace {
 
+using test::ShortLevel;
+
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-
-// A straight run over one platform with `npcs` (JSON objects) and three markers.
-std::string ShortLevel(const std::string& npcs) {
-    return R"({ "format": 1,
-        "path": { "points": [[0, 0, 0], [0, 0, 20]], "speed": 6 },
-        "platforms": [ { "center": [0, -0.5, 15], "size": [8, 1, 40] } ],
-        "npcs": [ )" +
-           npcs + R"( ],
-        "markers": [[0, 0, 24], [0, 0, 26.5], [0, 0, 29]] })";
-}
 
 class BalanceRunTest : public testing::Test {
   protected:

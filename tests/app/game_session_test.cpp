@@ -15,6 +15,7 @@
 #include "level_flow/game_manager.h"
 #include "level_flow/level_manager.h"
 #include "platform/core/log.h"
+#include "tests/app/short_level.h"
 #include "tests/level_flow/level_flow_test_support.h"
 
 namespace skewer::test {
@@ -22,16 +23,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
-
-// A short straight run over one platform, with `npcs` (JSON objects) and three markers.
-std::string ShortLevel(const std::string& npcs) {
-    return R"({ "format": 1,
-        "path": { "points": [[0, 0, 0], [0, 0, 20]], "speed": 6 },
-        "platforms": [ { "center": [0, -0.5, 15], "size": [8, 1, 40] } ],
-        "npcs": [ )" +
-           npcs + R"( ],
-        "markers": [[0, 0, 24], [0, 0, 26.5], [0, 0, 29]] })";
-}
 
 class GameSessionTest : public ::testing::Test {
   protected:

@@ -7,21 +7,12 @@
 #include "platform/core/log.h"
 #include "platform/render/font.h"
 #include "platform/render/screen_draw_list.h"
+#include "tests/platform/render/draw_list_extent.h"
 
 namespace skewer {
 namespace {
 
-// The box around vertices [first, first + count).
-Rect Extent(const ScreenDrawList& list, size_t first = 0, size_t count = SIZE_MAX) {
-    const auto& v = list.vertices();
-    count = std::min(count, v.size() - first);
-    Vec2 lo(1e9f), hi(-1e9f);
-    for (size_t i = first; i < first + count; ++i) {
-        lo = glm::min(lo, v[i].position);
-        hi = glm::max(hi, v[i].position);
-    }
-    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-}
+using test::Extent;
 
 TEST(ScreenDrawListTest, QuadCoversItsRectangleAndTurnsAboutItsCentre) {
     ScreenDrawList list;
