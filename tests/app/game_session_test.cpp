@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -143,6 +144,45 @@ TEST_F(GameSessionTest, ADragLeansTheViewTowardsItsSide) {
     }
     engine.RunFrames(30);
     EXPECT_GT(layer->transform().localPosition().x, 0.3f) << "leans right after a drag right";
+}
+
+// Physics makes the smallest difference grow into another game, and floats far from 0 are
+// coarse: a level must play in its own coordinates, the same wherever its file puts it.
+TEST_F(GameSessionTest, ALevelPlaysTheSameWhereverItSitsOnTheMap) {
+    // A big enemy among ordinary ones, with slow motion: enough bodies and contacts that any
+    // change in the numbers shows in the result line.
+    const nlohmann::json level = nlohmann::json::parse(R"({ "format": 1,
+        "path": { "points": [[0, 0, 0], [0, 0, 20], [0.5, 0, 45], [0, 0, 65]], "speed": 6 },
+        "platforms": [ { "center": [0, -0.5, 44], "size": [8, 1, 98] } ],
+        "npcs": [ { "position": [0.8, 0, 12] }, { "position": [-0.8, 0, 20] },
+                  { "position": [0, 0, 34], "big": true, "detectionRadius": 8 },
+                  { "position": [1.2, 0, 50] }, { "position": [-1, 0, 57] } ],
+        "markers": [[0, 0, 69], [0, 0, 71.5], [0, 0, 74], [0, 0, 76.5], [0, 0, 79],
+                    [0, 0, 81.5], [0, 0, 84], [0, 0, 86.5], [0, 0, 89]],
+        "player": { "showSloMo": true } })");
+    // Each offset moves every position of the file (the checker allows up to 10000).
+    const double offsets[][3] = {
+        {0, 0, 0}, {0, 0, 700}, {700, 0, 0}, {0, 0, -700}, {-3000, 25, 9000}};
+    std::vector<std::string> results;
+    for (const auto& offset : offsets) {
+        nlohmann::json moved = level;
+        auto move = [&offset](nlohmann::json& p) {
+            for (int i = 0; i < 3; ++i) p[i] = p[i].get<double>() + offset[i];
+        };
+        for (auto& p : moved["path"]["points"]) move(p);
+        for (auto& p : moved["platforms"]) move(p["center"]);
+        for (auto& n : moved["npcs"]) move(n["position"]);
+        for (auto& p : moved["markers"]) move(p);
+        WriteLevel("01.json", moved.dump());
+        ResetLevelFlowStatics();
+        PrefsStore::Current().DeleteAll();
+        const Played p =
+            Play({.content = content.path(), .seed = 5, .autoplay = true, .screens = false}, 1);
+        ASSERT_EQ(p.lines.size(), 1u);
+        results.push_back(p.lines[0]);
+    }
+    EXPECT_THAT(results, testing::Each(results[0]));
+    EXPECT_THAT(results[0], testing::StartsWith("level 1 won"));
 }
 
 TEST_F(GameSessionTest, AFolderWithoutAPlayableLevelSaysSoInOneLine) {
