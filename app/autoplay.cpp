@@ -155,8 +155,8 @@ bool AutoplayPointer::PressScreenButton() {
 void AutoplayPointer::Steer(const PlayerController& player, float units) {
     const float dt = Time::deltaTime() > 0 ? Time::deltaTime() : kNominalFrame;
     const float step = std::clamp(units, -kSteerSpeed * dt, kSteerSpeed * dt);
-    // The player moves by (pixels / screen width) × frame time × sensitivity.
-    const float unitsPerWidth = std::max(1e-4f, player.sensitivity * dt);
+    // The player moves by (pixels / screen width) × sensitivity × time scale.
+    const float unitsPerWidth = std::max(1e-4f, player.sensitivity * Time::timeScale());
     const float pixels = step / unitsPerWidth * static_cast<float>(Screen::width());
     const Vec2 at = tracker_.position();
     tracker_.Move({std::clamp(at.x + pixels, 0.0f, static_cast<float>(Screen::width())), at.y});
@@ -179,8 +179,8 @@ PointerState AutoplayPointer::Read() {
             // Press where the drags to either side of the path stay on the screen: the middle,
             // shifted by as much drag as the model already stands off the path; not while the
             // screens would take the press there (a fade still on, a panel still leaving).
-            const float widths = player->modelTransform->localPosition().x /
-                                 std::max(1e-4f, player->sensitivity * kNominalFrame);
+            const float widths =
+                player->modelTransform->localPosition().x / std::max(1e-4f, player->sensitivity);
             const float w = static_cast<float>(Screen::width());
             const Vec2 at{std::clamp(w * (0.5f + widths), 0.0f, w), Screen::height() * 0.3f};
             if (UiSystem* ui = UiSystem::Current(); ui && ui->HitTest(at).image)

@@ -87,7 +87,9 @@ void PlayerController::OnUpdate() {
     Transform* model = modelTransform.get();
     const InfinityControl* drag = infinityControl.get();
     if (!model || !drag) return;
-    const float d = drag->mouseDeltaPos.x * Time::deltaTime() * sensitivity;
+    // The drag is already this frame's movement: the same finger travel moves the hero the same
+    // distance at any frame rate; slow motion slows it with the game.
+    const float d = drag->mouseDeltaPos.x * sensitivity * Time::timeScale();
     Vec3 local = model->localPosition();
     local.x = std::min(std::max(local.x + d, -clampX), clampX);
     model->SetLocalPosition(local);

@@ -67,9 +67,10 @@ class PlayerController : public ComponentOf<PlayerController> {
     Ref<PathWalker> walker;
     /// The visible character, a child of the root; steering moves it along the root's x axis.
     Ref<Transform> modelTransform;
-    float clampX = 0;        ///< the model's local x stays within -clampX..clampX, units
-    float sensitivity = 10;  ///< steering gain
-    bool showSloMo = false;  ///< every body taken starts a slow-motion sequence
+    float clampX = 0;  ///< the model's local x stays within -clampX..clampX, units
+    /// Steering gain: units the model moves per screen width dragged (times the time scale).
+    float sensitivity = 10;
+    bool showSloMo = false;              ///< every body taken starts a slow-motion sequence
     Vec3 offsetIncreaseOnNpcCapture{0};  ///< added to the camera anchor's offset per body
     /// The camera anchor followed during the run; carries a CameraOffsetData.
     Ref<SceneObject> cameraOffsetDataObj;
@@ -111,7 +112,8 @@ class PlayerController : public ComponentOf<PlayerController> {
     /// Finds the spear, points the camera at the anchor, subscribes to the spear's captures and
     /// the end of the path, and takes the shield stance.
     void OnStart() override;
-    /// Stance changes on pointer edges (in their order within the frame), then steering.
+    /// Stance changes on pointer edges (in their order within the frame), then steering: the
+    /// model moves sideways by the frame's drag (screen widths) × sensitivity × time scale.
     void OnUpdate() override;
 
   private:

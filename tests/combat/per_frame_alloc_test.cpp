@@ -15,7 +15,7 @@ TEST_F(CombatTest, ChaseAndSteeringAllocateNothingPerFrame) {
     Npc& idle = MakeNpc({0, 0, 30}, true);
     pointer->Press({100, 100});
     for (int i = 0; i < 25; ++i) {  // past every stance tween, with the finger moving
-        pointer->MoveTo({100.0f + 10.0f * static_cast<float>(i), 100});
+        pointer->MoveTo({100.0f + 1.0f * static_cast<float>(i), 100});
         engine.Frame();
     }
     ASSERT_NE(rig.drag->mouseDeltaPos.x, 0);

@@ -37,13 +37,13 @@ class PlayerControllerTest : public CombatTest {
     }
 };
 
-TEST_F(PlayerControllerTest, SteeringFollowsTheDragInGameTimeAndStopsAtTheClamp) {
+TEST_F(PlayerControllerTest, SteeringFollowsTheDragTimesTheTimeScaleAndStopsAtTheClamp) {
     engine.SetFixedFrameTime(1 / 60.0f);
     struct Case {
         float timeScale;
         float pixelsPerFrame;  // of a 1000-pixel-wide screen
     };
-    for (const Case c : {Case{1, 500}, Case{0.1f, 500}, Case{1, -500}}) {
+    for (const Case c : {Case{1, 10}, Case{0.1f, 10}, Case{1, -10}}) {
         SCOPED_TRACE(testing::Message() << c.timeScale << " " << c.pixelsPerFrame);
         PlayerRig rig = MakePlayer(kStandStill, 0);
         Time::SetTimeScale(c.timeScale);
@@ -53,8 +53,8 @@ TEST_F(PlayerControllerTest, SteeringFollowsTheDragInGameTimeAndStopsAtTheClamp)
         at.x += c.pixelsPerFrame;
         pointer->MoveTo(at);
         engine.Frame();
-        // 0.5 screen widths x 1/60 s x sensitivity 10, times the time scale.
-        const float step = c.pixelsPerFrame / 1000 * (1 / 60.0f) * 10 * c.timeScale;
+        // 0.01 screen widths x sensitivity 10, times the time scale.
+        const float step = c.pixelsPerFrame / 1000 * 10 * c.timeScale;
         EXPECT_NEAR(rig.model->localPosition().x, step, 1e-5f);
         for (int i = 0; i < 400; ++i) {
             at.x += c.pixelsPerFrame;
@@ -69,6 +69,34 @@ TEST_F(PlayerControllerTest, SteeringFollowsTheDragInGameTimeAndStopsAtTheClamp)
         engine.Frame();
         DestroyImmediate(*rig.root);
     }
+}
+
+// One finger path, the same in real time, played at three frame rates: the hero ends up in
+// the same place, however many frames the drag was cut into.
+TEST_F(PlayerControllerTest, TheSameDragMovesTheHeroTheSameDistanceAtAnyFrameRate) {
+    std::vector<float> moved;
+    for (const int fps : {30, 60, 120}) {
+        SCOPED_TRACE(fps);
+        engine.SetFixedFrameTime(1.0f / static_cast<float>(fps));
+        PlayerRig rig = MakePlayer(kStandStill, 0);
+        pointer->Press({400, 500});
+        engine.Frame();
+        // 0.5 s of real time: 80 pixels to the right at an even pace, then rest.
+        const int frames = fps / 2;
+        for (int i = 1; i <= frames; ++i) {
+            pointer->MoveTo(
+                {400 + 80.0f * static_cast<float>(i) / static_cast<float>(frames), 500});
+            engine.Frame();
+        }
+        engine.Frame();
+        moved.push_back(rig.model->localPosition().x);
+        pointer->Release();
+        engine.Frame();
+        DestroyImmediate(*rig.root);
+    }
+    EXPECT_NEAR(moved[0], 0.8f, 1e-4f) << "0.08 screen widths x sensitivity 10";
+    EXPECT_NEAR(moved[1], moved[0], 1e-4f);
+    EXPECT_NEAR(moved[2], moved[0], 1e-4f);
 }
 
 TEST_F(PlayerControllerTest, StanceFollowsThePointerEdgesInTheirOrder) {
