@@ -3,8 +3,9 @@
 // volume is struck: it becomes a ragdoll with a dead face and is blasted away along the player's
 // facing, with sound, vibration, the impact effect and a short slow motion. When the body then
 // lands on an object of the "Platform" layer it shrinks away, and a copy of the game's enemy
-// group takes its place, facing the player, its members coming to life one after another with
-// the struck NPC's detection radius. Ordinary NPCs are left to the spear.
+// group takes its place, standing upright on that platform's top (whatever its height) and
+// facing the player across the ground, its members coming to life one after another with the
+// struck NPC's detection radius. Ordinary NPCs are left to the spear.
 //
 // Use (a scene builder; the shield's object carries the trigger collider):
 //   auto& shield = shieldObject.AddComponent<Shield>();
