@@ -189,6 +189,7 @@ void PlayerController::Throw() {
     flight->start = start;
     flight->end = end;
     if (s) {
+        s->MarkThrown();
         SceneObject& carrier = CreateObject(kCarrierName);
         const Transform* raised = spearThrowingTransform.get();
         carrier.transform().SetPosition(start);

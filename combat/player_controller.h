@@ -6,8 +6,8 @@
 // moment). At the end of the path the character raises the spear and throws it, with every
 // body on it, along an arc onto the Yardstick's marker for that many bodies; the landing wins
 // the level. A spear with no body on it (or a row with no marker) reaches no marker: it lands
-// short, at the start of the row, and the level is lost. A big NPC meeting the spear knocks the
-// character over instead and loses it.
+// short, at the start of the row, and the level is lost. A big NPC meeting the spear before the
+// throw knocks the character over instead and loses it; once thrown, the spear is not his.
 //
 // Use (a scene builder; the pose markers share the parent of the object they pose):
 //   auto& player = root.AddComponent<PlayerController>();

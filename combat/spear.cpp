@@ -101,7 +101,7 @@ void Spear::OnTriggerEnter(Collider& other) {
     if (!npc) return;
     RagdollActivator* ragdoll = npc->ragdollActivator.get();
     if (npc->bigNpc && ragdoll && !ragdoll->isRagdoll) {
-        KnockPlayerOver();
+        if (!thrown_) KnockPlayerOver();  // a thrown spear is no longer the hero's
         return;
     }
     if (npc->IsCaptured() || npc->bigNpc || !ragdoll) return;

@@ -3,7 +3,9 @@
 // becomes a ragdoll with a dead face, cries and bleeds, and its body is drawn onto the next free
 // place along the spear and fixed there with a joint; the rod grows a little with every body,
 // and OnNpcCaptured tells the player once the body is fixed. A big NPC still on its feet knocks
-// the player over instead: the level is lost and the spear breaks into loose parts.
+// the player over instead: the level is lost and the spear breaks into loose parts. Once the
+// spear has been thrown it is no longer the player's: a big NPC meeting it then, in flight or
+// after the landing, changes nothing.
 //
 // Use (a scene builder; the spear's object carries a kinematic Rigidbody, a CameraOffsetData
 // for the thrown flight, and, on the head, the trigger capsule):
@@ -69,6 +71,11 @@ class Spear : public ComponentOf<Spear> {
     }
     /// True once a big NPC has broken the spear.
     [[nodiscard]] bool isBroken() const { return broken_; }
+    /// Marks the spear thrown (the player calls it as the spear leaves the hand): from now on a
+    /// big NPC meeting it knocks nobody over.
+    void MarkThrown() { thrown_ = true; }
+    /// True once the spear has been thrown.
+    [[nodiscard]] bool isThrown() const { return thrown_; }
 
     /// Skewers an ordinary NPC, or knocks the player over for a big one on its feet.
     void OnTriggerEnter(Collider& other) override;
@@ -80,6 +87,7 @@ class Spear : public ComponentOf<Spear> {
 
     std::vector<Ref<RagdollActivator>> collectedBodies;
     bool broken_ = false;
+    bool thrown_ = false;
 };
 
 }  // namespace skewer

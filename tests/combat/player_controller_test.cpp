@@ -241,7 +241,10 @@ INSTANTIATE_TEST_SUITE_P(Markers, ThrowTest,
                              return std::string(info.param.name);
                          });
 
-TEST_F(PlayerControllerTest, TheLevelEndsOnceWhenABigNpcMeetsTheSpearAroundTheThrow) {
+// While the hero still holds the spear, a big enemy meeting it knocks him over; once thrown,
+// the spear is no longer his, and a big enemy meeting it in flight or after the landing ends
+// nothing (one standing near the marker row must not make a level unwinnable).
+TEST_F(PlayerControllerTest, ABigNpcMeetingTheSpearLosesOnlyBeforeTheThrow) {
     enum class When { Raising, Flying, Landed };
     struct Case {
         const char* name;
@@ -249,7 +252,7 @@ TEST_F(PlayerControllerTest, TheLevelEndsOnceWhenABigNpcMeetsTheSpearAroundTheTh
         bool win;
     };
     const Case cases[] = {{"while the spear is raised", When::Raising, false},
-                          {"while the spear flies", When::Flying, false},
+                          {"while the spear flies", When::Flying, true},
                           {"after the landing", When::Landed, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
