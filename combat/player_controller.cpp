@@ -179,7 +179,10 @@ void PlayerController::Throw() {
     if (k >= 1) {
         end = row->marker(k - 1).position();
     } else if (row) {
-        end = row->transform().position();  // the start of the marker row
+        // Short of the row: part of the way to the first marker (the row's start), at its height.
+        const Vec3 first = markers > 0 ? row->marker(0).position() : row->transform().position();
+        end = start + (first - start) * kShortThrowShare;
+        end.y = first.y;
     } else {
         end = start + transform().forward() * kThrowDistanceWithoutMarkers;
         end.y = transform().position().y;

@@ -5,9 +5,10 @@
 // spear takes shifts the camera anchor's offset (and, with showSloMo, slows the game down for a
 // moment). At the end of the path the character raises the spear and throws it, with every
 // body on it, along an arc onto the Yardstick's marker for that many bodies; the landing wins
-// the level. A spear with no body on it (or a row with no marker) reaches no marker: it lands
-// short, at the start of the row, and the level is lost. A big NPC meeting the spear before the
-// throw knocks the character over instead and loses it; once thrown, the spear is not his.
+// the level. A spear with no body on it (or a row with no marker) reaches no marker: it falls
+// short, half way from the spear head to the first marker, and the level is lost. A big NPC meeting
+// the spear before the throw knocks the character over instead and loses it; once thrown, the spear
+// is not his.
 //
 // Use (a scene builder; the pose markers share the parent of the object they pose):
 //   auto& player = root.AddComponent<PlayerController>();
@@ -56,6 +57,8 @@ class PlayerController : public ComponentOf<PlayerController> {
     static constexpr float kThrowHeight = 2;
     /// With no Yardstick, how far ahead of the spear head the spear lands, units.
     static constexpr float kThrowDistanceWithoutMarkers = 10;
+    /// A throw with no body lands this share of the way from the spear head to the first marker.
+    static constexpr float kShortThrowShare = 0.5f;
 
     /// The player of the current game scene: set when created, cleared when knocked over.
     static inline Ref<PlayerController> Instance;

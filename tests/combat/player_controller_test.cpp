@@ -212,9 +212,16 @@ TEST_P(ThrowTest, LandsOnTheMarkerForTheBodiesAndWinsOnlyWhenItReachesOne) {
 
     Vec3 end = start + Vec3(0, 0, 10);  // no Yardstick: ahead of the head, on the ground
     end.y = 0;
-    if (row)
-        end = c.marker > 0 ? row->marker(static_cast<size_t>(c.marker - 1)).position()
-                           : row->transform().position();
+    if (row && c.marker > 0) end = row->marker(static_cast<size_t>(c.marker - 1)).position();
+    if (row && c.marker == 0) {
+        // Short: half way from the head to the first marker (the row's start without one), at
+        // its height, well before it.
+        const Vec3 first =
+            row->markerCount() > 0 ? row->marker(0).position() : row->transform().position();
+        end = start + (first - start) * 0.5f;
+        end.y = first.y;
+        EXPECT_LT(end.z, first.z - 1) << "before the first marker";
+    }
     engine.RunFrames(50);  // half the 2 s flight: 2 units above the middle of the line
     EXPECT_NEAR(carrier.transform().position().y, (start.y + end.y) / 2 + 2, 0.05f);
     EXPECT_TRUE(results.empty());
