@@ -84,6 +84,9 @@ void PlayerController::OnUpdate() {
         if (pointer.up) EquipShield();
     }
 
+    const PathWalker* w = walker.get();
+    ShowRun(w && w->enabled() && !w->completed() && w->speed > 0);
+
     Transform* model = modelTransform.get();
     const InfinityControl* drag = infinityControl.get();
     if (!model || !drag) return;
@@ -93,6 +96,14 @@ void PlayerController::OnUpdate() {
     Vec3 local = model->localPosition();
     local.x = std::min(std::max(local.x + d, -clampX), clampX);
     model->SetLocalPosition(local);
+}
+
+void PlayerController::OnDisabled() {
+    ShowRun(false);
+}
+
+void PlayerController::ShowRun(bool running) {
+    if (Animator* a = anim.get()) a->SetFloat(kSpeedParameter, running ? 1.0f : 0.0f);
 }
 
 TweenHandle PlayerController::StartStance(const Ref<Transform>& spearMarker,

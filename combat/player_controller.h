@@ -20,6 +20,7 @@
 //   player.spearNormalTransform = ...;              // and the other five pose markers
 //   player.shield = shieldObject;                   // carries the Shield and its trigger
 //   player.ragdollActivator = *model.GetComponent<RagdollActivator>();
+//   player.anim = *model.GetComponent<Animator>();
 //   // the Spear is found in the root's tree before the first frame
 //
 // The end of a level: OnLevelComplete(true) when the spear lands on a marker,
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "input_camera/infinity_control.h"
+#include "platform/anim/animator.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
@@ -46,6 +48,8 @@ class Yardstick;
 
 class PlayerController : public ComponentOf<PlayerController> {
   public:
+    /// Name of the animator's float parameter that shows the run.
+    static constexpr const char* kSpeedParameter = "Speed";
     /// Seconds of game time a stance change takes.
     static constexpr float kStanceSeconds = 0.3f;
     /// Seconds of game time the camera offset takes to widen for one body.
@@ -88,6 +92,9 @@ class PlayerController : public ComponentOf<PlayerController> {
     Ref<Transform> shieldBackTransform;
     /// The player's own ragdoll.
     Ref<RagdollActivator> ragdollActivator;
+    /// The character's animator: its float "Speed" is 1 while the walker carries the hero
+    /// along the path (the run), 0 otherwise (idle).
+    Ref<Animator> anim;
 
     /// The NPCs skewered so far, in the order their bodies were fixed to the spear.
     std::vector<Ref<Npc>> collectedNpcs;
@@ -116,13 +123,18 @@ class PlayerController : public ComponentOf<PlayerController> {
     /// the end of the path, and takes the shield stance.
     void OnStart() override;
     /// Stance changes on pointer edges (in their order within the frame), then steering: the
-    /// model moves sideways by the frame's drag (screen widths) × sensitivity × time scale.
+    /// model moves sideways by the frame's drag (screen widths) × sensitivity × time scale;
+    /// the animator runs while the walker walks.
     void OnUpdate() override;
+    /// Stands the character idle (held at the start, at the end of the path, knocked over).
+    void OnDisabled() override;
 
   private:
     /// Moves the spear and the shield to their markers' local poses; returns the handle of the
     /// spear's rotation tween (absent without a spear).
     TweenHandle StartStance(const Ref<Transform>& spearMarker, const Ref<Transform>& shieldMarker);
+    /// Sets the animator's run parameter: 1 running, 0 idle.
+    void ShowRun(bool running);
     void HandleNpcCaptured(Npc& npc);
     void HandlePathCompleted();
     void Throw();

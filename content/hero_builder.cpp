@@ -10,6 +10,7 @@
 #include "content/spear_builder.h"
 #include "input_camera/camera_offset_data.h"
 #include "input_camera/infinity_control.h"
+#include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/services/path_walker.h"
 
@@ -98,6 +99,7 @@ PlayerController& BuildHero(SceneObject& parent, const LevelDesc& level, const G
     player.shieldNormalTransform = shieldNormal;
     player.shieldBackTransform = shieldBack;
     player.ragdollActivator = ragdoll;
+    player.anim = hero.GetComponent<Animator>();
     root.AddComponent<LevelStartGate>();
     return player;
 }

@@ -15,7 +15,9 @@
 #include "combat/player_controller.h"
 #include "level_flow/game_manager.h"
 #include "level_flow/level_manager.h"
+#include "platform/anim/animator.h"
 #include "platform/core/log.h"
+#include "platform/services/path_walker.h"
 #include "tests/app/short_level.h"
 #include "tests/level_flow/level_flow_test_support.h"
 
@@ -183,6 +185,30 @@ TEST_F(GameSessionTest, ALevelPlaysTheSameWhereverItSitsOnTheMap) {
     }
     EXPECT_THAT(results, testing::Each(results[0]));
     EXPECT_THAT(results[0], testing::StartsWith("level 1 won"));
+}
+
+// The hero runs while the path carries him (the run clip, not the idle pose gliding along) and
+// stands once the path has ended.
+TEST_F(GameSessionTest, TheHeroRunsAlongThePathAndStandsAtItsEnd) {
+    WriteLevel("01.json", ShortLevel(""));
+    app::GameSession session({.content = content.path(), .screens = false});
+    std::ostringstream errors;
+    ASSERT_TRUE(session.Load(errors)) << errors.str();
+    EngineServices services({}, nullptr);
+    Engine engine({.seed = 3, .fixedFrameTime = 1 / 60.0f});
+    services.Register(engine);
+    session.Start(engine, services);
+    engine.RunFrames(60);
+    SceneObject* hero = engine.Find("Hero");
+    ASSERT_NE(hero, nullptr);
+    const Animator& animator = *hero->GetComponent<Animator>();
+    EXPECT_EQ(animator.GetCurrentStateName(), "Run");
+    ASSERT_TRUE(PlayerController::Instance);
+    const PathWalker& walker = *PlayerController::Instance->walker;
+    for (int i = 0; i < 600 && !walker.completed(); ++i) engine.Frame();
+    ASSERT_TRUE(walker.completed());
+    engine.RunFrames(10);
+    EXPECT_EQ(animator.GetCurrentStateName(), "Idle");
 }
 
 TEST_F(GameSessionTest, AFolderWithoutAPlayableLevelSaysSoInOneLine) {
