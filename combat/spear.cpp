@@ -1,6 +1,7 @@
 #include "combat/spear.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "combat/npc.h"
@@ -64,10 +65,25 @@ struct MoveRecord {
 
 }  // namespace
 
+float Spear::PlaceOffset(int idx) const {
+    const float i = static_cast<float>(std::max(idx, 0));
+    const float linear = startOffset + gapsBetweenPlayer * i;
+    if (maxOffset <= 0) return linear;  // no limit
+    const float first = std::min(startOffset, maxOffset);
+    const float knee = first + (maxOffset - first) * kEvenShare;
+    if (linear <= knee || gapsBetweenPlayer <= 0) return std::min(linear, maxOffset);
+    // Past the knee each gap is the last one shrunk by the same factor, so the places close in
+    // on maxOffset and never reach it: the first shrunk gap is still gapsBetweenPlayer.
+    const int evenCount = static_cast<int>((knee - first) / gapsBetweenPlayer);
+    const float last = first + gapsBetweenPlayer * static_cast<float>(evenCount);
+    const float rest = maxOffset - last;
+    const float shrink = rest > gapsBetweenPlayer ? 1 - gapsBetweenPlayer / rest : 0;
+    return maxOffset - rest * std::pow(shrink, i - static_cast<float>(evenCount));
+}
+
 Vec3 Spear::GetSpawnPosAtIndex(int idx) const {
     const Transform& start = startTransform ? *startTransform : transform();
-    return start.position() +
-           start.right() * (startOffset + gapsBetweenPlayer * static_cast<float>(idx));
+    return start.position() + start.right() * PlaceOffset(idx);
 }
 
 void Spear::MoveRagdollToPos(RagdollActivator& ragdollActivator, Vec3 targetLocalPos, Npc& npc) {

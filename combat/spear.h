@@ -18,8 +18,10 @@
 //   spear.toBeIgnoreRagdollActivator = playerRagdoll;
 //   spear.OnNpcCaptured.Add(this, &Player::HandleNpcCaptured);
 //
-// The k-th body taken sits at startOffset + gapsBetweenPlayer * (k - 1) along the spear axis.
-// Main thread only.
+// The k-th body taken sits at startOffset + gapsBetweenPlayer * (k - 1) along the spear axis
+// while that lies in the first kEvenShare of the room up to maxOffset (the hand); later gaps
+// shrink by a constant factor, so however many bodies come, each sits on the rod between the
+// tip and the hand. Main thread only.
 
 #include <vector>
 
@@ -45,6 +47,9 @@ class Spear : public ComponentOf<Spear> {
     // Scene data.
     float gapsBetweenPlayer = 0.1f;  ///< units between successive bodies
     float startOffset = 0;           ///< units from startTransform to the first body
+    /// Units from startTransform that no body place reaches (just short of the hand); 0: no
+    /// limit, every gap is gapsBetweenPlayer.
+    float maxOffset = 0;
     Ref<Transform> spearRodTransform;
     Ref<SceneObject> spearRodModel;
     /// The head's model, with the capsule collider; the throw starts at its world position.
@@ -59,6 +64,11 @@ class Spear : public ComponentOf<Spear> {
     /// Invoked with the NPC when its body has reached its place and is fixed to the spear.
     CallbackList<Npc&> OnNpcCaptured;
 
+    /// Share of the room up to maxOffset that the bodies fill at even gaps.
+    static constexpr float kEvenShare = 2.0f / 3.0f;
+
+    /// Returns the distance of body place `idx` (0-based) from startTransform along the spear.
+    [[nodiscard]] float PlaceOffset(int idx) const;
     /// Returns the world position of body place `idx` (0-based).
     [[nodiscard]] Vec3 GetSpawnPosAtIndex(int idx) const;
     /// Draws the body of `ragdollActivator` to `targetLocalPos` (spear space) at moveToSpeed,
