@@ -14,6 +14,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
 #include "ui/button_animator.h"
+#include "ui/confetti_burst.h"
 #include "ui/finger_visualiser.h"
 #include "ui/first_start_menu.h"
 #include "ui/fps_text.h"
@@ -41,6 +42,7 @@ constexpr Color kWinCard{0.22f, 0.17f, 0.50f, 0.97f};
 constexpr Color kLoseCard{0.46f, 0.11f, 0.19f, 0.97f};
 
 constexpr float kFadeHitAlpha = 0.1f;  // the fade takes presses from this alpha up
+constexpr int kConfettiPieces = 48;
 
 // Sizes of the painted pictures, pixels.
 constexpr int kRoundSize = 64, kRoundRadius = 26;
@@ -236,6 +238,17 @@ void Builder::BuildWin(UIManager& m, SceneObject& root) {
     const BigButton next = MakeButton(card.object(), "next", {0, -150}, {330, 124}, kGreen, "NEXT");
     m.nextLevelButton = *next.button;
 
+    // Over the card and the dimmed game, and still while the card slides in: bits of paper in
+    // the markers' bright colours, on a layer of their own drawn right after the win panel.
+    RectTransform& confetti = Stretch(root, "WinConfetti");
+    const Color colours[] = {kGold, {0.25f, 0.8f, 1, 1}, {1, 0.35f, 0.55f, 1}, kGreen, kOrange};
+    for (int i = 0; i < kConfettiPieces; ++i) {
+        const Vec2 size = i % 2 == 0 ? Vec2(14, 22) : Vec2(18, 12);
+        AddImage(Element(confetti.object(), "piece", {0.5f, 0}, {0, -40}, size), Sprite{},
+                 colours[i % 5], false);
+    }
+    m.winConfetti = confetti.object().AddComponent<ConfettiBurst>();
+
     auto& sequence = p.AddComponent<UIRevealSequencer>();
     sequence.uIRevealers = {Reveals(title, Reveal::MoveDown, 0.35f),
                             Reveals(reward, Reveal::FadeIn, 0.25f),
@@ -259,8 +272,10 @@ void Builder::BuildLose(UIManager& m, SceneObject& root) {
     m.restartLevelButton = *retry.button;
 
     auto& sequence = p.AddComponent<UIRevealSequencer>();
-    sequence.uIRevealers = {Reveals(title, Reveal::MoveDown, 0.35f),
-                            Reveals(tip, Reveal::MoveUp, 0.3f),
+    // The tip rises from below without overshooting, so it never slides through the title.
+    UIRevealHandler& tipReveal = Reveals(tip, Reveal::MoveUp, 0.35f);
+    tipReveal.easingCurve = TweenEase::InOutSine;
+    sequence.uIRevealers = {Reveals(title, Reveal::MoveDown, 0.35f), tipReveal,
                             Reveals(*retry.holder, Reveal::ScaleUp, 0.3f)};
 }
 

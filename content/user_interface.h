@@ -7,7 +7,8 @@
 // - in-game: the level label, the coin display and the left/right steering hint with its
 //   swinging hand;
 // - win: "LEVEL n CLEARED", the reward label and a pulsing next-level button, revealed one
-//   after another; lose: the title, a hint and a pulsing restart button, revealed likewise;
+//   after another, with confetti over the whole screen; lose: the title, a hint and a pulsing
+//   restart button, revealed likewise;
 // - the finger picture, the full-screen fade (which takes every press while it is opaque
 //   enough) and, in a development run (--dev), the frame-rate label.
 // It also registers the "GameAssets" resource with the toggles' on/off pictures. Every picture

@@ -129,12 +129,21 @@ TweenHandle UIManager::FadeIn() {
 }
 
 void UIManager::OnLevelComplete(bool win) {
-    if (win) {
-        levelClearedText->text = LevelLabel(LevelManager::Instance->CurrentLevel()) + " CLEARED";
-        winPanel->TogglePanel(winPanel->TransitionTime(), true);
-    } else {
-        losePanel->TogglePanel(losePanel->TransitionTime(), true);
+    if (!win) {
+        Ref<UIManager> self = this;
+        Tweener::DelayedCall(&object(), kLoseScreenDelay, [self] {
+            if (UIManager* m = self.get()) m->OpenLosePanel();
+        });
+        return;
     }
+    levelClearedText->text = LevelLabel(LevelManager::Instance->CurrentLevel()) + " CLEARED";
+    winPanel->TogglePanel(winPanel->TransitionTime(), true);
+    if (ConfettiBurst* confetti = winConfetti.get()) confetti->Play();
+    ingamePanel->TogglePanel(ingamePanel->TransitionTime(), false);
+}
+
+void UIManager::OpenLosePanel() {
+    losePanel->TogglePanel(losePanel->TransitionTime(), true);
     ingamePanel->TogglePanel(ingamePanel->TransitionTime(), false);
 }
 

@@ -13,7 +13,9 @@
 // Flows, as the player sees them:
 // - play: the in-game panel slides in, the main menu slides away; when it has gone the play
 //   button works again and OnLevelStart fires (at once when the main menu closes at once).
-// - level end: "LEVEL n CLEARED" and the win panel, or the lose panel; the in-game panel leaves.
+// - level end: "LEVEL n CLEARED" and the win panel with confetti over it; or, a second after
+//   the hero was knocked over (so that the fall is seen), the lose panel. The in-game panel
+//   leaves as the end screen comes.
 // - next level / restart: the level is raised and saved at once (restart keeps it), the screen
 //   fades to the fade image (0.4 s), switches back to the in-game panel at once, reloads the
 //   game scene and fades back in (0.4 s) when the load has finished.
@@ -32,6 +34,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
+#include "ui/confetti_burst.h"
 #include "ui/ui_panel.h"
 
 namespace skewer {
@@ -64,6 +67,8 @@ class UIManager : public ComponentOf<UIManager, ScreenFlow> {
     CallbackList<> levelComplete;
     /// A coin picture, the natural template for CoinsAnimHandler.
     Ref<SceneObject> coinImage;
+    /// Confetti over the win screen (above its dimmed backdrop), thrown when it opens.
+    Ref<ConfettiBurst> winConfetti;
 
     /// Returns LevelManager's coin balance.
     [[nodiscard]] int Coins() const;
@@ -96,11 +101,14 @@ class UIManager : public ComponentOf<UIManager, ScreenFlow> {
   private:
     static constexpr float kFadeTime = 0.4f;       // seconds
     static constexpr float kHandSwingTime = 0.4f;  // seconds each way
+    /// Seconds of game time between a loss and its screen, so that the fall is seen.
+    static constexpr float kLoseScreenDelay = 1.0f;
 
     void PlayButtonHandler();
     void NextLevelClicked();
     void RestartLevelClicked();
     void OnLevelComplete(bool win);
+    void OpenLosePanel();
     void OnLevelChanged(int level);
     void OpenWinPanel();
     void CloseWinPanel();

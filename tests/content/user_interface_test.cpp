@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "content/user_interface.h"
@@ -188,6 +191,73 @@ TEST_F(UserInterfaceTest, EveryScreenStaysInsideTheWindowAtAnySize) {
     }
 }
 
+// Returns the laid-out node of the element named `name` under an element named `parent`.
+const UiNode* NodeOf(std::span<const UiNode> nodes, std::string_view parent,
+                     std::string_view name) {
+    for (const UiNode& n : nodes) {
+        const RectTransform* up = n.rect->parent();
+        if (n.rect->object().name() == name && up && up->object().name() == parent) return &n;
+    }
+    return nullptr;
+}
+
+// Screen heights of a node's lower and upper edges (the rectangle is upright).
+std::pair<float, float> Span(const UiNode& n) {
+    const float a = n.ToScreen({n.local.x, n.local.y}).y;
+    const float b = n.ToScreen({n.local.x, n.local.y + n.local.height}).y;
+    return {std::min(a, b), std::max(a, b)};
+}
+
+// The lose card's tip rises into place under its title and never slides up through it.
+TEST_F(UserInterfaceTest, TheLoseCardsTipNeverSlidesThroughItsTitle) {
+    UIManager& m = Open();
+    Tap(At(*m.playButton));
+    engine.RunFrames(40);
+    GameManager::Instance->OnLevelComplete.Invoke(false);
+    Canvas& canvas = *m.object().GetComponent<Canvas>();
+    int together = 0;
+    for (int i = 0; i < 180; ++i) {
+        engine.Frame();
+        const std::span<const UiNode> nodes = canvas.Layout();
+        const UiNode* title = NodeOf(nodes, "card", "title");
+        const UiNode* tip = NodeOf(nodes, "card", "tip");
+        if (!title || !tip || !title->graphic || !tip->graphic) continue;
+        if (!title->rect->object().activeInHierarchy() || !tip->rect->object().activeInHierarchy())
+            continue;
+        ++together;
+        EXPECT_LE(Span(*tip).second, Span(*title).first + 0.5f) << "frame " << i;
+    }
+    EXPECT_GT(together, 20) << "both showed for a while";
+}
+
+// The win screen's confetti flies over its dimmed backdrop and its card: drawn after them.
+TEST_F(UserInterfaceTest, TheWinConfettiFliesAboveTheDimmedScreen) {
+    UIManager& m = Open();
+    Tap(At(*m.playButton));
+    engine.RunFrames(40);
+    GameManager::Instance->OnLevelComplete.Invoke(true);
+    engine.RunFrames(30);
+    const std::span<const UiNode> nodes = m.object().GetComponent<Canvas>()->Layout();
+    size_t dim = nodes.size(), card = nodes.size(), pieces = 0, onScreen = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const SceneObject& o = nodes[i].rect->object();
+        const RectTransform* up = nodes[i].rect->parent();
+        if (!up || !nodes[i].graphic) continue;
+        if (up->object().name() == "Win" && o.name() == "dim") dim = i;
+        if (up->object().name() == "Win" && o.name() == "card") card = i;
+        if (o.name() == "piece" && o.activeInHierarchy()) {
+            EXPECT_GT(i, dim) << "drawn after the dimmed backdrop";
+            EXPECT_GT(i, card) << "and after the card";
+            ++pieces;
+            const Vec2 at = nodes[i].ToScreen({0, 0});
+            onScreen += at.x > 0 && at.x < 540 && at.y > 0 && at.y < 960;
+        }
+    }
+    EXPECT_LT(dim, nodes.size());
+    EXPECT_GT(pieces, 20u);
+    EXPECT_GT(onScreen, 20u) << "flying over the screen";
+}
+
 // Drawn with OpenGL in an offscreen window.
 class UserInterfaceLookTest : public UserInterfaceTest {
   protected:
@@ -261,7 +331,7 @@ TEST_F(UserInterfaceLookTest, EachScreenShowsItsBoldColours) {
     m.nextLevelButton->onClick.Invoke();
     engine.RunFrames(60);
     GameManager::Instance->OnLevelComplete.Invoke(false);
-    engine.RunFrames(90);
+    engine.RunFrames(150);
     Image lose = Shot("lose");
     const Color32 retry = PixelAt(lose, At(*m.restartLevelButton) + Vec2(130, 0));
     EXPECT_GT(retry.r, 200);

@@ -46,7 +46,7 @@ const Scene kScenes[] = {
     {"capture", 1, 130},      // the first enemy going onto the spear, blood flying
     {"throw", 1, 370},        // the spear with three bodies in flight over the marker row
     {"win_screen", 1, 540},   // "LEVEL 1 CLEARED" with its next button
-    {"lose_screen", 2, 425},  // "LEVEL FAILED" with its retry button
+    {"lose_screen", 2, 500},  // "LEVEL FAILED" with its retry button, a second after the fall
 };
 
 constexpr const char* kSize = "270x480";  // half the game's size keeps the references small

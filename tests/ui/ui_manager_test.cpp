@@ -126,9 +126,23 @@ TEST_F(UIManagerTest, NextLevelSavesAtOnceFadesOutReloadsAndFadesBackIn) {
     EXPECT_EQ(m.fadeImage->color.a, 1);
 }
 
+// The lose screen waits a second after the hero was knocked over, so that the fall is seen,
+// and the in-game screen stays until it comes.
+TEST_F(UIManagerTest, TheLoseScreenComesASecondAfterTheFall) {
+    UIManager& m = Start(4);
+    GameManager::Instance->OnLevelComplete.Invoke(false);
+    Run(0.9f);
+    EXPECT_FALSE(m.losePanel->isOpen);
+    EXPECT_TRUE(m.ingamePanel->isOpen);
+    Run(0.2f);
+    EXPECT_TRUE(m.losePanel->isOpen);
+    EXPECT_FALSE(m.ingamePanel->isOpen);
+}
+
 TEST_F(UIManagerTest, RestartKeepsTheLevelAndItsLabel) {
     UIManager& m = Start(4);
     GameManager::Instance->OnLevelComplete.Invoke(false);
+    Run(1.1f);
     EXPECT_TRUE(m.losePanel->isOpen);
     EXPECT_FALSE(m.winPanel->isOpen);
     EXPECT_FALSE(m.ingamePanel->isOpen);
