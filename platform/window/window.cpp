@@ -11,6 +11,7 @@
 #include "platform/core/screen.h"
 #include "platform/input/pointer_tracker.h"
 #include "platform/render/gl/driver_allocations.h"
+#include "platform/window/window_fit.h"
 
 namespace skewer {
 namespace {
@@ -99,6 +100,23 @@ void SetContextAttributes(int samples) {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, std::max(samples, 0));
+}
+
+// Shrinks `window` (made at `wanted`) to fit the usable area of its display with its frame,
+// keeping its shape, and centres it there.
+void FitToDisplay(SDL_Window* window, WindowSize wanted) {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;  // unknown: as asked
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+        frame = {.top = kTitleBarAllowance};
+    const WindowSize fitted = FitWindow(wanted, {usable.w, usable.h}, frame);
+    if (fitted == wanted) return;
+    SDL_SetWindowSize(window, fitted.width, fitted.height);
+    SDL_SetWindowPosition(
+        window, usable.x + frame.left + (usable.w - frame.left - frame.right - fitted.width) / 2,
+        usable.y + frame.top + (usable.h - frame.top - frame.bottom - fitted.height) / 2);
 }
 
 }  // namespace
@@ -221,6 +239,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     auto impl = std::make_unique<Impl>();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    // A window a person sees is made hidden, fitted to the display, then shown.
+    if (!options.offscreen) flags |= SDL_WINDOW_HIDDEN;
     // Multisampling where the driver offers it; without, the same window with none.
     for (int samples : {options.multisamples, 0}) {
         SetContextAttributes(samples);
@@ -244,6 +264,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
             "graphics driver must offer OpenGL 3.3; run headless otherwise)",
             SDL_GetCurrentVideoDriver(), SDL_GetError());
         return nullptr;
+    }
+    if (!options.offscreen) {
+        FitToDisplay(impl->window, {std::max(1, options.width), std::max(1, options.height)});
+        SDL_ShowWindow(impl->window);
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // may be unsupported; harmless

@@ -20,6 +20,9 @@
 // go of it, and a press (mouse or finger) ends a finger whose finger-up never came, so a lost
 // event never leaves the pointer held.
 //
+// A window a person sees never starts larger than the usable area of its display: it keeps
+// its shape and shrinks to fit with its frame (window_fit.h), then it is centred there.
+//
 // Desktop conventions: F11 switches between the window and the whole screen; while the window
 // has lost the focus to another one, focusLost() is true and the window loop pauses the game.
 //
