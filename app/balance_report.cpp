@@ -97,7 +97,8 @@ double ValueY(double value, double top) {
 
 std::optional<RunResult> ParseResultLine(std::string_view line) {
     static const std::regex kWon(R"(level (-?\d+) won bodies=(\d+) marker=(\d+) frames=(\d+))");
-    static const std::regex kLost(R"(level (-?\d+) lost bodies=(\d+) frames=(\d+))");
+    static const std::regex kLost(
+        R"(level (-?\d+) lost bodies=(\d+) frames=(\d+)( reason=(knocked-over|empty-spear))?)");
     const std::string text(line);
     std::smatch m;
     RunResult r;
@@ -112,7 +113,10 @@ std::optional<RunResult> ParseResultLine(std::string_view line) {
         const auto level = ReadNumber<int>(m[1]), bodies = ReadNumber<int>(m[2]);
         const auto frames = ReadNumber<int64_t>(m[3]);
         if (!level || !bodies || !frames) return std::nullopt;
-        return RunResult{*level, false, *bodies, 0, *frames};
+        const LossReason reason = !m[5].matched                 ? LossReason::None
+                                  : m[5].str() == "empty-spear" ? LossReason::EmptySpear
+                                                                : LossReason::KnockedOver;
+        return RunResult{*level, false, *bodies, 0, *frames, reason};
     }
     return std::nullopt;
 }
@@ -155,6 +159,8 @@ LevelSummary Summarize(int level, std::string name, std::span<const RunResult> r
             ++s.wins;
             markers += r.marker;
         }
+        s.knockedOver += r.reason == LossReason::KnockedOver;
+        s.emptySpear += r.reason == LossReason::EmptySpear;
     }
     if (s.runs > 0) {
         s.meanBodies = bodies / s.runs;
@@ -182,16 +188,19 @@ std::string FormatMarkdown(const ReportHeader& h, std::span<const LevelSummary> 
         "- Mean marker: the marker the throw reached, over won runs only (– where none was "
         "won).\n"
         "- Mean duration: seconds of game time from the level's opening to its result (frames "
-        "× {}), over all runs.\n\n",
+        "× {}), over all runs.\n"
+        "- Knocked over, Empty spear: the lost runs by why they were lost (the `reason` of their "
+        "result lines): a big enemy met the spear, or the throw reached no marker.\n\n",
         FrameTimeText(h.frameTime));
     md +=
         "| Level | File | Runs | Won | Win rate | Mean bodies | Mean marker (won runs) | Mean "
-        "duration (s) |\n";
-    md += "|---:|---|---:|---:|---:|---:|---:|---:|\n";
+        "duration (s) | Knocked over | Empty spear |\n";
+    md += "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const LevelSummary& l : levels) {
-        md += fmt::format("| {} | {} | {} | {} | {:.1f}% | {:.1f} | {} | {:.1f} |\n", l.level,
-                          TableText(l.name), l.runs, l.wins, l.winPercent(), l.meanBodies,
-                          l.meanMarker ? fmt::format("{:.1f}", *l.meanMarker) : "–", l.meanSeconds);
+        md += fmt::format("| {} | {} | {} | {} | {:.1f}% | {:.1f} | {} | {:.1f} | {} | {} |\n",
+                          l.level, TableText(l.name), l.runs, l.wins, l.winPercent(), l.meanBodies,
+                          l.meanMarker ? fmt::format("{:.1f}", *l.meanMarker) : "–", l.meanSeconds,
+                          l.knockedOver, l.emptySpear);
     }
     md += "\n![Win rate and mean duration by level](balance.svg)\n";
     return md;

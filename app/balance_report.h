@@ -11,9 +11,11 @@
 
 #include <cstdint>
 #include <optional>
+
 #include <span>
 #include <string>
 #include <string_view>
+#include "combat/player_controller.h"
 
 namespace skewer::app {
 
@@ -24,6 +26,8 @@ struct RunResult {
     int bodies = 0;      ///< bodies on the spear at the end
     int marker = 0;      ///< marker the throw reached (won runs; 0 for lost ones)
     int64_t frames = 0;  ///< frames from the level's opening to its result
+    /// Why a lost run was lost; None for won runs and lost lines that do not say.
+    LossReason reason = LossReason::None;
 };
 
 /// How a run's process ended: an exit code, or the signal that killed it.
@@ -39,7 +43,8 @@ struct RunOutcome {
 };
 
 /// Parses one result line (no line end), "level <n> won bodies=<k> marker=<m> frames=<f>" or
-/// "level <n> lost bodies=<k> frames=<f>"; nothing for any other text.
+/// "level <n> lost bodies=<k> frames=<f> reason=<knocked-over|empty-spear>" (lines of earlier
+/// builds, without the reason, still parse); nothing for any other text.
 [[nodiscard]] std::optional<RunResult> ParseResultLine(std::string_view line);
 
 /// Reads the outcome of a run of `level` from how its process ended, its standard output
@@ -60,6 +65,8 @@ struct LevelSummary {
     int wins = 0;
     double meanBodies = 0;             ///< over all runs
     std::optional<double> meanMarker;  ///< over won runs only; none when no run was won
+    int knockedOver = 0;               ///< lost runs whose hero a big enemy knocked over
+    int emptySpear = 0;                ///< lost runs whose throw reached no marker
     double meanSeconds = 0;            ///< game time over all runs: frames × frame time
 
     /// Returns the share of runs won, in percent (0 without runs).

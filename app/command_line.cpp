@@ -271,10 +271,11 @@ set, skewer-data in the working folder.
 
 Each level that ends prints one line on standard output:
   level <n> won bodies=<k> marker=<m> frames=<f>
-  level <n> lost bodies=<k> frames=<f>
+  level <n> lost bodies=<k> frames=<f> reason=<r>
 (n the saved level number played, k the bodies on the spear, m the marker the
-throw reached, f the frames since the level opened). A headless run prints
-nothing else there.
+throw reached, f the frames since the level opened, r knocked-over when a big
+enemy met the spear or empty-spear when the throw reached no marker). A
+headless run prints nothing else there.
 Exit status: 0 when the run ends; 1 when it cannot draw, or a screenshot that was
 asked for is not written; 2 for a bad command line; 3 when the level files have a
 fault (--check-levels) or none can be played; 128 + N after signal N (SIGINT,

@@ -32,9 +32,11 @@ void LevelResults::OnLevelComplete(bool win) {
     const PlayerController* player = player_.get();
     const size_t bodies = player ? player->collectedNpcs.size() : 0;
     const uint64_t frames = Time::frameCount() - openedFrame_ + 1;
-    lastLine_ = win ? fmt::format("level {} won bodies={} marker={} frames={}", level, bodies,
-                                  player ? player->thrownMarker() : 0, frames)
-                    : fmt::format("level {} lost bodies={} frames={}", level, bodies, frames);
+    lastLine_ =
+        win ? fmt::format("level {} won bodies={} marker={} frames={}", level, bodies,
+                          player ? player->thrownMarker() : 0, frames)
+            : fmt::format("level {} lost bodies={} frames={} reason={}", level, bodies, frames,
+                          ReasonName(player ? player->lossReason() : LossReason::None));
     if (settings_.out) *settings_.out << lastLine_ << '\n' << std::flush;
     ++results_;
     if (settings_.maxResults > 0 && results_ >= settings_.maxResults) {
@@ -43,6 +45,18 @@ void LevelResults::OnLevelComplete(bool win) {
     }
     // With screens, the player's press on next or restart goes on; without, this does.
     if (!ScreenFlow::Instance) advanceIn_ = std::max(1, settings_.advanceDelayFrames);
+}
+
+const char* LevelResults::ReasonName(LossReason reason) {
+    switch (reason) {
+        case LossReason::KnockedOver:
+            return "knocked-over";
+        case LossReason::EmptySpear:
+            return "empty-spear";
+        case LossReason::None:
+            break;
+    }
+    return "unknown";  // a loss the player did not record (never in the game)
 }
 
 void LevelResults::Advance() {

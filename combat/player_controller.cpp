@@ -237,6 +237,7 @@ void PlayerController::Land(const Ref<Yardstick>& row, Vec3 end) {
     levelEnded_ = true;
     // A spear with no body on it reaches no marker: it falls short and the level is lost.
     const bool won = thrownMarker_ > 0;
+    if (!won) lossReason_ = LossReason::EmptySpear;
     if (Yardstick* y = row.get(); y && won) {
         if (const SceneObject* effect = y->finalParticles.get())
             Instantiate(*effect, end, effect->transform().rotation());
@@ -250,6 +251,7 @@ void PlayerController::Land(const Ref<Yardstick>& row, Vec3 end) {
 void PlayerController::TurnIntoRagdoll() {
     if (levelEnded_) return;
     levelEnded_ = true;
+    lossReason_ = LossReason::KnockedOver;
     if (RagdollActivator* r = ragdollActivator.get()) r->EnableRagdoll();
     Instance.Reset();
     if (PathWalker* w = walker.get()) w->SetEnabled(false);

@@ -46,6 +46,13 @@ class RagdollActivator;
 class Spear;
 class Yardstick;
 
+/// Why a level was lost.
+enum class LossReason {
+    None,         ///< not lost (yet)
+    KnockedOver,  ///< a big NPC met the spear before the throw
+    EmptySpear,   ///< the throw reached no marker: no body on the spear (or no marker)
+};
+
 class PlayerController : public ComponentOf<PlayerController> {
   public:
     /// Name of the animator's float parameter that shows the run.
@@ -114,6 +121,8 @@ class PlayerController : public ComponentOf<PlayerController> {
     /// Returns the marker the throw aims at, counting from 1; 0 before the throw or when it
     /// had no marker to aim at.
     [[nodiscard]] int thrownMarker() const { return thrownMarker_; }
+    /// Returns why the level was lost; None while it is not.
+    [[nodiscard]] LossReason lossReason() const { return lossReason_; }
     /// Returns the spear found before the first frame, or nullptr.
     [[nodiscard]] Spear* spear() const;
 
@@ -145,6 +154,7 @@ class PlayerController : public ComponentOf<PlayerController> {
     Ref<Spear> spear_;
     int thrownMarker_ = 0;
     bool levelEnded_ = false;  // won or lost: the other end is never reported
+    LossReason lossReason_ = LossReason::None;
 };
 
 }  // namespace skewer

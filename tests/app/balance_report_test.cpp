@@ -24,8 +24,13 @@ constexpr double kFrame = 1 / 60.0;
 RunResult Won(int bodies, int marker, int64_t frames) {
     return {.level = 1, .won = true, .bodies = bodies, .marker = marker, .frames = frames};
 }
-RunResult Lost(int bodies, int64_t frames) {
-    return {.level = 1, .won = false, .bodies = bodies, .marker = 0, .frames = frames};
+RunResult Lost(int bodies, int64_t frames, LossReason reason = LossReason::KnockedOver) {
+    return {.level = 1,
+            .won = false,
+            .bodies = bodies,
+            .marker = 0,
+            .frames = frames,
+            .reason = reason};
 }
 
 TEST(BalanceReportTest, ReadsARunsOutcomeFromHowItsProcessEnded) {
@@ -43,7 +48,30 @@ TEST(BalanceReportTest, ReadsARunsOutcomeFromHowItsProcessEnded) {
          "",
          RunResult{3, true, 4, 3, 1200},
          ""},
-        {"a loss", {}, "level 3 lost bodies=2 frames=95\n", "", RunResult{3, false, 2, 0, 95}, ""},
+        {"a loss",
+         {},
+         "level 3 lost bodies=2 frames=95 reason=knocked-over\n",
+         "",
+         RunResult{3, false, 2, 0, 95, LossReason::KnockedOver},
+         ""},
+        {"a short throw",
+         {},
+         "level 3 lost bodies=0 frames=95 reason=empty-spear\n",
+         "",
+         RunResult{3, false, 0, 0, 95, LossReason::EmptySpear},
+         ""},
+        {"a loss of an earlier build, without the reason",
+         {},
+         "level 3 lost bodies=2 frames=95\n",
+         "",
+         RunResult{3, false, 2, 0, 95, LossReason::None},
+         ""},
+        {"a reason unheard of",
+         {},
+         "level 3 lost bodies=2 frames=95 reason=tired\n",
+         "",
+         std::nullopt,
+         "not a result line"},
         {"nothing printed",
          {},
          "",
@@ -104,6 +132,7 @@ TEST(BalanceReportTest, ReadsARunsOutcomeFromHowItsProcessEnded) {
             EXPECT_EQ(o.result->bodies, c.result->bodies);
             EXPECT_EQ(o.result->marker, c.result->marker);
             EXPECT_EQ(o.result->frames, c.result->frames);
+            EXPECT_EQ(o.result->reason, c.result->reason);
         } else {
             EXPECT_THAT(o.error, HasSubstr(c.error));
         }
@@ -136,19 +165,19 @@ TEST(BalanceReportTest, SumsEachLevelIntoOneRowOfTheTable) {
     const Case cases[] = {
         {"01-all-won",
          {Won(3, 3, 600), Won(5, 5, 1200)},
-         "| 1 | 01-all-won | 2 | 2 | 100.0% | 4.0 | 4.0 | 15.0 |"},
+         "| 1 | 01-all-won | 2 | 2 | 100.0% | 4.0 | 4.0 | 15.0 | 0 | 0 |"},
         // The marker is the last one when bodies outnumber markers; losses count for the
         // bodies and the duration, never for the marker.
         {"02-mixed",
-         {Won(4, 3, 600), Lost(2, 300), Lost(0, 60)},
-         "| 1 | 02-mixed | 3 | 1 | 33.3% | 2.0 | 3.0 | 5.3 |"},
+         {Won(4, 3, 600), Lost(2, 300), Lost(0, 60, LossReason::EmptySpear)},
+         "| 1 | 02-mixed | 3 | 1 | 33.3% | 2.0 | 3.0 | 5.3 | 1 | 1 |"},
         {"03-none-won",
          {Lost(1, 120), Lost(0, 30)},
-         "| 1 | 03-none-won | 2 | 0 | 0.0% | 0.5 | – | 1.2 |"},
+         "| 1 | 03-none-won | 2 | 0 | 0.0% | 0.5 | – | 1.2 | 2 | 0 |"},
         {"04-rounding",
-         {Won(1, 1, 61), Won(2, 2, 61), Lost(2, 62)},
-         "| 1 | 04-rounding | 3 | 2 | 66.7% | 1.7 | 1.5 | 1.0 |"},
-        {"a|b", {Won(1, 1, 60)}, "| 1 | a\\|b | 1 | 1 | 100.0% | 1.0 | 1.0 | 1.0 |"},
+         {Won(1, 1, 61), Won(2, 2, 61), Lost(2, 62, LossReason::None)},
+         "| 1 | 04-rounding | 3 | 2 | 66.7% | 1.7 | 1.5 | 1.0 | 0 | 0 |"},
+        {"a|b", {Won(1, 1, 60)}, "| 1 | a\\|b | 1 | 1 | 100.0% | 1.0 | 1.0 | 1.0 | 0 | 0 |"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

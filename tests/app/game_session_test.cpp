@@ -99,9 +99,18 @@ TEST_F(GameSessionTest, OrdinaryEnemiesMetWithTheSpearEndOnItAndChooseTheMarker)
 TEST_F(GameSessionTest, ABigEnemyMetWithTheSpearLosesTheLevel) {
     WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 10], "big": true })"));
     const Played p = Play({.content = content.path(), .screens = false}, 1, /*holdFinger=*/true);
-    EXPECT_THAT(p.lines, ElementsAre(testing::MatchesRegex("level 1 lost bodies=0 frames=[0-9]+")));
+    EXPECT_THAT(p.lines, ElementsAre(testing::MatchesRegex(
+                             "level 1 lost bodies=0 frames=[0-9]+ reason=knocked-over")));
     EXPECT_EQ(analytics->events().size(), 1u);
     EXPECT_EQ(analytics->events()[0].status, ProgressionStatus::Fail);
+}
+
+// A throw with nothing on the spear falls short: lost, and the result line says why.
+TEST_F(GameSessionTest, AThrowWithNoBodyLosesWithTheReasonEmptySpear) {
+    WriteLevel("01.json", ShortLevel(""));
+    const Played p = Play({.content = content.path(), .screens = false}, 1, /*holdFinger=*/true);
+    EXPECT_THAT(p.lines, ElementsAre(testing::MatchesRegex(
+                             "level 1 lost bodies=0 frames=[0-9]+ reason=empty-spear")));
 }
 
 // Saved levels outside 1..count still play a level, by the cycle of the level objects.
@@ -231,7 +240,7 @@ TEST_F(GameSessionTest, AutoplayPlaysTheShippedLevelsInOrderAndStopsAfterTheLast
     const Played p = Play({.content = {}, .seed = 3, .autoplay = true}, 2);
     ASSERT_EQ(p.lines.size(), 2u);
     const std::regex result(
-        R"(level (\d+) (won bodies=\d+ marker=\d+|lost bodies=\d+) frames=\d+)");
+        R"(level (\d+) (won bodies=\d+ marker=\d+ frames=\d+|lost bodies=\d+ frames=\d+ reason=(knocked-over|empty-spear)))");
     std::smatch m;
     for (const std::string& line : p.lines) EXPECT_TRUE(std::regex_match(line, result)) << line;
     ASSERT_TRUE(std::regex_match(p.lines[1], m, result));

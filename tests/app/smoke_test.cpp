@@ -145,7 +145,8 @@ TEST_F(SmokeTest, HeadlessRunSaysWhatItDidAndLogsToTheDataFolder) {
 // Standard output of a headless run carries the result lines and nothing else.
 TEST_F(SmokeTest, HeadlessAutoplayPrintsOnlyResultLines) {
     ASSERT_EQ(Shell("(" + Command("--headless --autoplay --levels 1") + " 2> /dev/null)"), 0);
-    const std::regex result(R"(level 1 (won bodies=\d+ marker=\d+|lost bodies=\d+) frames=\d+\n)");
+    const std::regex result(
+        R"(level 1 (won bodies=\d+ marker=\d+ frames=\d+|lost bodies=\d+ frames=\d+ reason=(knocked-over|empty-spear))\n)");
     EXPECT_TRUE(std::regex_match(Out(), result)) << Out();
 }
 
