@@ -29,6 +29,7 @@
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
+#include "platform/input/host_requests.h"
 #include "platform/services/desktop/desktop_social_sdk.h"
 #include "platform/services/recording_analytics.h"
 #include "platform/services/recording_phone_bridge.h"
@@ -80,6 +81,7 @@ class TempFolder {
 /// Puts every process-wide value of the level flow back to its process-start state.
 inline void ResetLevelFlowStatics() {
     LevelManager::ResetForTests();
+    HostRequests::ResetForTests();
     AndroidVibrationPlugin::ResetForTests();
     HapticFeedback::vibrator.reset();
     Application::SetDevelopmentRun(false);
