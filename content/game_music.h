@@ -1,7 +1,8 @@
 #pragma once
-// The game's background music: a cheerful eight-second loop (bass, arpeggio and a light
-// beat over four chords), synthesised at start-up like the effects, so that it repeats
-// without a seam.
+// The game's background music: a cheerful 32-second loop of four eight-second sections (the
+// verse, the verse with a whistled tune, a bridge on other chords with its own tune, the verse
+// with the tune an octave up; bass, arpeggio and a light beat throughout), synthesised at
+// start-up like the effects, so that it repeats without a seam.
 //
 // Use: library.Add("music_loop", kSynthRate, 1, SynthMusicLoop());
 
