@@ -6,6 +6,7 @@
 #include "combat/npc.h"
 #include "combat/player_controller.h"
 #include "combat/ragdoll_activator.h"
+#include "content/level_start_gate.h"
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
@@ -164,6 +165,23 @@ void AutoplayPointer::Steer(const PlayerController& player, float units) {
 
 PointerState AutoplayPointer::Read() {
     if (PressScreenButton()) return tracker_.Read();
+    // A level that waits for its first press: hold the finger down where the run's presses go.
+    if (const LevelStartGate* gate = LevelStartGate::Instance.get();
+        gate && gate->waitingForPress() && !held_) {
+        if (startWait_ < 0) startWait_ = kButtonLook;  // a look at the start line first
+        if (startWait_ > 0) {
+            --startWait_;
+            return tracker_.Read();
+        }
+        startWait_ = -1;
+        const Vec2 at{Screen::width() * 0.5f, Screen::height() * 0.3f};
+        if (UiSystem* ui = UiSystem::Current(); ui && ui->HitTest(at).image) return tracker_.Read();
+        tracker_.Press(at);
+        held_ = true;
+        wantDown_ = true;
+        delay_ = 0;
+        return tracker_.Read();
+    }
     const PlayerController* player = PlayerController::Instance.get();
     if (player && player->enabled()) {
         const Plan plan = MakePlan(*player);

@@ -3,6 +3,7 @@
 #include "app/autoplay.h"
 #include "content/game_music.h"
 #include "content/level_file.h"
+#include "content/ui_sounds.h"
 #include "content/user_interface.h"
 #include "level_flow/sound_manager.h"
 #include "platform/audio/effect_clips.h"
@@ -42,7 +43,12 @@ void GameSession::Start(Engine& engine, EngineServices& services) {
     kit_.emplace(assets_, AddEffectClips(sounds_, settings_.seed));
     AudioClip& music = sounds_.Add("music_loop", kSynthRate, 1, content::SynthMusicLoop());
     std::function<void()> screens;
-    if (settings_.screens) screens = [this] { content::BuildUserInterface(assets_); };
+    if (settings_.screens) {
+        uiSounds_ = {.click = sounds_.Add("ui_click", kSynthRate, 1, content::SynthClick()),
+                     .win = sounds_.Add("ui_win", kSynthRate, 1, content::SynthWinJingle()),
+                     .lose = sounds_.Add("ui_lose", kSynthRate, 1, content::SynthLoseJingle())};
+        screens = [this] { content::BuildUserInterface(assets_, uiSounds_); };
+    }
     content_.emplace(content::GameContent{
         .kit = *kit_, .levels = levels_, .music = music, .buildUserInterface = screens});
     content::RegisterGameScenes(*content_);

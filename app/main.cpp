@@ -23,6 +23,7 @@
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
+#include "platform/input/host_requests.h"
 #include "platform/store/prefs_store.h"
 #include "platform/window/sdl_pointer_source.h"
 
@@ -102,7 +103,10 @@ int Run(app::Options options) {
 
     // 6. Frames until done, a signal, or the window closes; then save and sum up.
     const bool byResults = session.maxResults() > 0 && options.maxFrames < 0;
-    const auto stop = [&] { return signals.received() != 0 || session.done(); };
+    // The game's Quit button asks the host to end the run as the window's close button does.
+    const auto stop = [&] {
+        return signals.received() != 0 || session.done() || HostRequests::quitRaised();
+    };
     const int status =
         replay.replaying()
             ? replay.PlayFrames(engine, services, stop, options.maxFrames)

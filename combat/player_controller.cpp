@@ -244,6 +244,7 @@ void PlayerController::Land(const Ref<Yardstick>& row, Vec3 end) {
     }
     if (GameManager* game = GameManager::Instance.get()) {
         game->PlayBodyFallClip();
+        if (won) game->AwardWin(thrownMarker_);
         game->OnLevelComplete.Invoke(won);
     }
 }

@@ -73,6 +73,13 @@ void GameManager::Vibrate() {
     HapticFeedback::Vibrate(UIFeedbackType::ImpactLight);
 }
 
+void GameManager::AwardWin(int marker) {
+    lastMarker_ = marker;
+    lastReward_ = CoinsForMarker(marker);
+    if (LevelManager* levels = LevelManager::Instance.get())
+        levels->SetCoins(levels->Coins() + lastReward_);
+}
+
 void GameManager::PlayNpcCryingClip() {
     assert(!npcCryingClips.empty() && "GameManager needs at least one NPC crying clip");
     PlayEffect(npcCryingClips[static_cast<size_t>(

@@ -12,7 +12,10 @@ void ButtonAnimator::OnStart() {
 
 void ButtonAnimator::StartPulse() {
     transform().SetLocalScale(originalScale);
-    tweenid = Tweener::Scale(object(), originalScale * scale, kHalfPulse).SetLoopPingPong().id();
+    tweenid = Tweener::Scale(object(), originalScale * scale, kHalfPulse)
+                  .SetLoopPingPong()
+                  .SetRunWhilePaused()
+                  .id();
 }
 
 void ButtonAnimator::OnEnabled() {

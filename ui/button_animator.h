@@ -1,6 +1,7 @@
 #pragma once
 // ButtonAnimator: makes an element (a button, as a rule) pulse in size without end: from its own
-// local scale to `scale` times it and back, 0.8 s each way, on scaled game time. The pulse is
+// local scale to `scale` times it and back, 0.8 s each way, on scaled game time (and on real
+// time while the game is paused, so that the pause panel's buttons pulse too). The pulse is
 // paused while the component is not live and resumes where it stopped. A pulse that was
 // cancelled (every scene reload cancels every tween) starts again from the element's own scale
 // as soon as the element shows, so a button pulses whenever it shows.

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/screen.h"
+#include "platform/input/host_requests.h"
 #include "platform/input/pointer_tracker.h"
 #include "platform/render/gl/driver_allocations.h"
 #include "platform/window/window_fit.h"
@@ -177,7 +178,10 @@ struct Window::Impl {
                 quit = true;
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
+                // Escape (and a phone's Back) is the game's: it pauses, or resumes.
+                if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) &&
+                    !e.key.repeat)
+                    HostRequests::RaiseBack();
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
                 break;
             case SDL_WINDOWEVENT:
@@ -187,6 +191,7 @@ struct Window::Impl {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     ReleasePointer();
                     focusLost = true;
+                    HostRequests::RaisePause();
                 }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusLost = false;
                 break;

@@ -23,8 +23,10 @@
 // A window a person sees never starts larger than the usable area of its display: it keeps
 // its shape and shrinks to fit with its frame (window_fit.h), then it is centred there.
 //
-// Desktop conventions: F11 switches between the window and the whole screen; while the window
-// has lost the focus to another one, focusLost() is true and the window loop pauses the game.
+// Desktop conventions: F11 switches between the window and the whole screen; Escape asks the
+// game to go back (HostRequests::RaiseBack: it pauses or resumes); while the window has lost
+// the focus to another one, focusLost() is true, the game is asked to pause
+// (HostRequests::RaisePause) and the window loop waits. The close button quits.
 //
 // SDL is told to leave SIGINT and SIGTERM alone: the program handles them.
 
@@ -56,7 +58,7 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     /// Handles every pending event; returns true once the user has asked to quit (the close
-    /// button, Escape), and from then on.
+    /// button), and from then on.
     [[nodiscard]] bool PumpEvents();
     /// Waits up to `milliseconds` for an event, then handles every pending one (as PumpEvents).
     void WaitEvents(int milliseconds);

@@ -33,9 +33,12 @@ int RunWindowLoop(Engine& engine, Window& window, const Renderer& renderer,
     if (wantShot) shotError = "no frame was drawn";
     for (int frame = 0; options.maxFrames < 0 || frame < options.maxFrames; ++frame) {
         bool quit = window.PumpEvents() || (options.stopRequested && options.stopRequested());
-        // Paused while another window has the focus: no game time passes, and the wait for
-        // events keeps the processor idle; the first frame after counts no real time.
+        // Paused while another window has the focus: one frame shows the game's own pause (it
+        // heard the focus go), then no frame runs and the wait for events keeps the processor
+        // idle; the first frame after counts no real time.
         if (!quit && window.focusLost()) {
+            engine.Frame();
+            window.Present();
             while (window.focusLost() && !quit) {
                 window.WaitEvents(kPausedWait);
                 quit = window.quitRequested() || (options.stopRequested && options.stopRequested());

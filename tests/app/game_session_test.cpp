@@ -105,6 +105,20 @@ TEST_F(GameSessionTest, ABigEnemyMetWithTheSpearLosesTheLevel) {
     EXPECT_EQ(analytics->events()[0].status, ProgressionStatus::Fail);
 }
 
+// A won level earns 10 coins for each marker its throw reached, saved at once (also with no
+// screens to show them); a lost level earns none.
+TEST_F(GameSessionTest, AWinEarnsTenCoinsAMarkerAndTheStoreKeepsThem) {
+    WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 8] }, { "position": [0, 0, 14] })"));
+    WriteLevel("02.json", ShortLevel(""));
+    PrefsStore::Current().SetInt(LevelManager::kCoinsKey, 7);
+    const Played p = Play({.content = content.path(), .screens = false}, 2, /*holdFinger=*/true);
+    ASSERT_EQ(p.lines.size(), 2u);
+    EXPECT_THAT(p.lines[0], testing::StartsWith("level 1 won bodies=2 marker=2 "));
+    EXPECT_THAT(p.lines[1], testing::StartsWith("level 2 lost "));
+    EXPECT_EQ(PrefsStore::Current().GetInt(LevelManager::kCoinsKey, 0), 7 + 20);
+    EXPECT_EQ(PrefsStore(data.path()).GetInt(LevelManager::kCoinsKey, 0), 7 + 20) << "on disk";
+}
+
 // A throw with nothing on the spear falls short: lost, and the result line says why.
 TEST_F(GameSessionTest, AThrowWithNoBodyLosesWithTheReasonEmptySpear) {
     WriteLevel("01.json", ShortLevel(""));

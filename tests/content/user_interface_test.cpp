@@ -16,7 +16,10 @@
 
 #include "content/user_interface.h"
 #include "level_flow/inventory_data.h"
+#include "level_flow/sound_manager.h"
 #include "platform/core/screen.h"
+#include "platform/core/time.h"
+#include "platform/input/host_requests.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/png_writer.h"
@@ -30,6 +33,7 @@
 #include "tests/level_flow/level_flow_test_support.h"
 #include "tests/platform/window/skip_without_gl.h"
 #include "ui/game_assets.h"
+#include "ui/pause_flow.h"
 #include "ui/settings_toggle.h"
 #include "ui/ui_manager.h"
 
@@ -189,6 +193,107 @@ TEST_F(UserInterfaceTest, EveryScreenStaysInsideTheWindowAtAnySize) {
             if (HasFailure()) return;
         }
     }
+}
+
+// The pause button stands the game still under the pause panel; Resume counts in 3, 2, 1 over
+// 1.5 s of real time before the game goes on. Escape and losing the focus do the same, and Quit
+// asks the host to end the run.
+TEST_F(UserInterfaceTest, PauseStandsTheGameStillUntilResumeHasCountedIn) {
+    UIManager& m = Open();
+    Tap(At(*m.playButton));
+    engine.RunFrames(40);
+    PauseFlow& pause = *PauseFlow::Instance;
+    ASSERT_TRUE(pause.pauseButton && pause.resumeButton && pause.quitButton);
+    Tap(At(*pause.pauseButton));
+    EXPECT_TRUE(Time::paused());
+    EXPECT_TRUE(pause.pausePanel->isOpen);
+    const double game = Time::time();
+    engine.RunFrames(30);
+    EXPECT_EQ(Time::time(), game) << "no game time while paused";
+
+    Tap(At(*pause.resumeButton));
+    EXPECT_FALSE(pause.pausePanel->isOpen);
+    ASSERT_TRUE(pause.countInText->object().activeSelf());
+    EXPECT_EQ(pause.countInText->text, "3");
+    engine.RunFrames(50);  // 1.04 s of real time, with the tap's release frame
+    EXPECT_EQ(pause.countInText->text, "1");
+    EXPECT_TRUE(Time::paused());
+    engine.RunFrames(25);
+    EXPECT_FALSE(Time::paused()) << "on after 1.5 s";
+    EXPECT_FALSE(pause.countInText->object().activeSelf());
+    engine.RunFrames(5);
+    EXPECT_GT(Time::time(), game);
+
+    HostRequests::RaiseBack();  // Escape
+    engine.Frame();
+    EXPECT_TRUE(pause.pausePanel->isOpen);
+    HostRequests::RaiseBack();  // Escape again: the count-in
+    engine.Frame();
+    EXPECT_FALSE(pause.pausePanel->isOpen);
+    EXPECT_TRUE(pause.holding());
+    HostRequests::RaisePause();  // the focus goes during the count-in: back to the panel
+    engine.Frame();
+    EXPECT_TRUE(pause.pausePanel->isOpen);
+    EXPECT_TRUE(Time::paused());
+
+    EXPECT_FALSE(HostRequests::quitRaised());
+    Tap(At(*pause.quitButton));
+    EXPECT_TRUE(HostRequests::quitRaised());
+}
+
+// The pause panel's settings are the main menu's: a change on either shows on the other and
+// holds, and sound switched off on one comes back at its own volume on the other.
+TEST_F(UserInterfaceTest, ThePausePanelsSettingsAreTheMenusSettings) {
+    UIManager& m = Open();
+    std::vector<SettingsToggle*> all;
+    m.object().GetComponentsInChildren(all, true);
+    SettingsToggle *menuSound = nullptr, *pauseSound = nullptr;
+    for (SettingsToggle* t : all) {
+        if (t->setting != SettingsToggle::Setting::Sound) continue;
+        const bool onPause = t->object().GetComponentInParent<PauseFlow>() &&
+                             t->transform().parent()->object().name() == "card" &&
+                             t->transform().parent()->parent()->object().name() == "Pause";
+        (onPause ? pauseSound : menuSound) = t;
+    }
+    ASSERT_TRUE(menuSound && pauseSound);
+    AudioSource& effect = *SoundManager::Instance->EffectsSources[0];
+    const float authored = effect.volume();
+    Tap(At(*menuSound));
+    EXPECT_EQ(effect.volume(), 0);
+    Tap(At(*m.playButton));
+    engine.RunFrames(40);
+    Tap(At(*PauseFlow::Instance->pauseButton));
+    EXPECT_EQ(pauseSound->icon->sprite.texture, GameAssets::i()->soundOffSprite.texture)
+        << "shows what the menu set";
+    Tap(At(*pauseSound));
+    EXPECT_EQ(effect.volume(), authored);
+    EXPECT_TRUE(SettingsToggle::IsOn(SettingsToggle::Setting::Sound));
+}
+
+// A win shows the marker reached and the coins it earned; the coins, saved at once, fly from
+// the reward to the counter while it counts up to the balance, which a restart keeps.
+TEST_F(UserInterfaceTest, AWinShowsItsMarkerAndRewardAndTheCoinsFlyToTheCounter) {
+    UIManager& m = Open();
+    Tap(At(*m.playButton));
+    engine.RunFrames(40);
+    GameManager::Instance->AwardWin(3);
+    EXPECT_EQ(LevelManager::Instance->Coins(), 30) << "saved as the spear lands";
+    GameManager::Instance->OnLevelComplete.Invoke(true);
+    engine.Frame();
+    EXPECT_EQ(m.markerText->text, "MARKER 3");
+    EXPECT_EQ(m.rewardsText->text, "+30");
+    EXPECT_EQ(m.coinsText->text, "0") << "counts up once the card has come";
+    int mostFlying = 0;
+    for (int i = 0; i < 150; ++i) {
+        engine.Frame();
+        mostFlying = std::max(mostFlying, static_cast<int>(m.coinsText->object().childCount()));
+    }
+    EXPECT_GE(mostFlying, 5) << "coins flew to the counter";
+    EXPECT_EQ(m.coinsText->text, "30");
+    EXPECT_EQ(PrefsStore::Current().GetInt(LevelManager::kCoinsKey, 0), 30);
+    Restart();
+    UIManager& again = Open();
+    EXPECT_EQ(again.coinsText->text, "30");
 }
 
 // Returns the laid-out node of the element named `name` under an element named `parent`.

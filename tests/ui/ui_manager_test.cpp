@@ -183,15 +183,31 @@ TEST_F(UIManagerTest, TapsDuringTheFadeDoNothingAndNeverReachTheGame) {
     EXPECT_TRUE(Input::GetPointerDown());
 }
 
-TEST_F(UIManagerTest, TheLeftRightHintGoesInTheFrameOfTheFirstTouch) {
+// The steering hint stays until it has been followed: the press that starts the level leaves
+// it, a drag to the side takes it away, and so does a while of play with the finger down.
+TEST_F(UIManagerTest, TheLeftRightHintGoesOnceTheFingerDragsSidewaysOrHasPlayedAWhile) {
     UIManager& m = Start();
     m.ShowLeftRightControl();
     EXPECT_TRUE(m.leftRightPanel->activeSelf());
     engine.RunFrames(5);
-    EXPECT_TRUE(m.leftRightPanel->activeSelf());
-    pointer->Press({20, 20});
+    pointer->Press({200, 300});
+    engine.RunFrames(5);
+    EXPECT_TRUE(m.leftRightPanel->activeSelf()) << "a press alone";
+    pointer->MoveTo({200 + 0.04f * 540, 300});
     engine.Frame();
-    EXPECT_FALSE(m.leftRightPanel->activeSelf());
+    EXPECT_TRUE(m.leftRightPanel->activeSelf()) << "not far enough yet";
+    pointer->MoveTo({200 + 0.06f * 540, 300});
+    engine.Frame();
+    EXPECT_FALSE(m.leftRightPanel->activeSelf()) << "dragged to the side";
+    pointer->Release();
+    engine.Frame();
+
+    m.ShowLeftRightControl();
+    pointer->Press({200, 300});
+    engine.RunFrames(195);  // 3.9 s held still
+    EXPECT_TRUE(m.leftRightPanel->activeSelf());
+    engine.RunFrames(10);
+    EXPECT_FALSE(m.leftRightPanel->activeSelf()) << "4 s of play";
 }
 
 TEST_F(UIManagerTest, CoinsFlyToTheLabelWhileItCountsUpToTheSavedBalance) {
