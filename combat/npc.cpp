@@ -55,16 +55,27 @@ void Npc::RunTowardsPlayer(PlayerController* nearestPlayer) {
         // With the player straight above or below there is no way to run: keep the facing.
         const Vec3 dir = length > kMinDirectionLength ? offset / length : Vec3(0);
         if (length > kMinDirectionLength) transform().SetRotation(LookRotation(dir, kUp));
-        body->MovePosition(
-            KeptAway(body->position() + dir * runningSpeed * Time::deltaTime(), hero, forward));
+        const Vec3 next = body->position() + dir * runningSpeed * Time::deltaTime();
+        // A big NPC that reaches the hero himself meets his stance there, as it would meet the
+        // shield or the spear.
+        if (bigNpc && Reaches(next, hero)) {
+            body->MovePosition(KeptAway(next, hero, forward));
+            nearestPlayer->MeetBigNpc(*this);
+            return;
+        }
+        body->MovePosition(KeptAway(next, hero, forward));
     }
     if (animator) animator->SetFloat(kSpeedParameter, kChaseSpeedValue);
 }
 
-Vec3 Npc::KeptAway(Vec3 next, Vec3 hero, Vec3 forward) const {
-    const Vec3 rel = Flat(next - hero);
+bool Npc::Reaches(Vec3 next, Vec3 hero) {
     // One above the other (on another platform) the two bodies do not meet.
-    if (glm::length(rel) >= kKeepAway || std::abs(next.y - hero.y) >= kMeetHeight) return next;
+    return glm::length(Flat(next - hero)) < kKeepAway && std::abs(next.y - hero.y) < kMeetHeight;
+}
+
+Vec3 Npc::KeptAway(Vec3 next, Vec3 hero, Vec3 forward) const {
+    if (!Reaches(next, hero)) return next;
+    const Vec3 rel = Flat(next - hero);
     // Slide aside along the hero's flank: keep the place along his run, move out sideways to
     // the keep-away distance, on the side the NPC is already on (his right when dead ahead).
     const Vec3 right = glm::cross(kUp, forward);

@@ -14,8 +14,11 @@
 //
 // The chase moves `rb` through MovePosition (applied at the next physics step) and sets the
 // animator's float "Speed" to 1 while chasing and 0 otherwise. Both bodies are moved by code,
-// so physics keeps them from nothing: the chase never comes nearer the hero's model than
-// kKeepAway on the ground, and an NPC the hero runs into slides aside along his flank. Once the
+// so physics keeps them from nothing: an NPC's chase never comes nearer the hero's model than
+// kKeepAway on the ground, and one the hero runs into slides aside along his flank. A big NPC
+// that gets that near, past the shield's and the spear's triggers, meets the hero's stance
+// there (PlayerController::MeetBigNpc): struck by the shield held forward, or knocking him over
+// when he holds the spear forward. Once the
 // hero has passed it (it lies more than kGiveUpBehind behind him along his run), the NPC gives
 // up for good and stands, so that it never trails him between him and the camera. Capture and
 // the shield's strike disable the component, which ends the chase for good. Main thread only.
@@ -80,6 +83,9 @@ class Npc final : public ComponentOf<Npc> {
     void OnUpdate() override;
 
   private:
+    /// True when a body at `next` meets the hero's model at `hero`: nearer than kKeepAway on
+    /// the ground, at about the same height.
+    [[nodiscard]] static bool Reaches(Vec3 next, Vec3 hero);
     /// Returns `next` moved out to kKeepAway from `hero` along his flank when it is nearer.
     [[nodiscard]] Vec3 KeptAway(Vec3 next, Vec3 hero, Vec3 forward) const;
 

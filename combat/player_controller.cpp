@@ -117,11 +117,26 @@ TweenHandle PlayerController::StartStance(const Ref<Transform>& spearMarker,
 }
 
 void PlayerController::EquipShield() {
+    spearForward_ = false;
     StartStance(spearBackTransform, shieldNormalTransform);
 }
 
 void PlayerController::EquipSpear() {
+    spearForward_ = true;
     StartStance(spearNormalTransform, shieldBackTransform);
+}
+
+void PlayerController::MeetBigNpc(Npc& npc) {
+    if (levelEnded_) return;
+    if (spearForward_) {
+        if (Spear* s = spear_.get())
+            s->KnockPlayerOver();
+        else
+            TurnIntoRagdoll();
+        return;
+    }
+    if (SceneObject* sh = shield.get())
+        if (auto* guard = sh->GetComponent<Shield>()) guard->StrikeIfBig(npc);
 }
 
 TweenHandle PlayerController::SlowMo() {

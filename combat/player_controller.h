@@ -113,6 +113,12 @@ class PlayerController : public ComponentOf<PlayerController> {
     /// Knocks the character over: ragdoll, no Instance, shield falls away, level lost. Does
     /// nothing once the level has ended (the spear has landed, or the player is already down).
     void TurnIntoRagdoll();
+    /// A big NPC on its feet has reached the character himself, past the shield's and the
+    /// spear's triggers: the stance decides as they would. The shield held forward strikes it;
+    /// the spear held forward loses the level (knocked over). Nothing once the level has ended.
+    void MeetBigNpc(Npc& npc);
+    /// True while the stance is the spear's (from the press; the tweens may still turn).
+    [[nodiscard]] bool spearForward() const { return spearForward_; }
     /// Ramps the time scale down to 0.1 over 0.1 s of real time.
     TweenHandle SlowMo();
     /// Ramps the time scale back to 1 over 0.1 s of real time.
@@ -155,6 +161,7 @@ class PlayerController : public ComponentOf<PlayerController> {
     int thrownMarker_ = 0;
     bool levelEnded_ = false;  // won or lost: the other end is never reported
     LossReason lossReason_ = LossReason::None;
+    bool spearForward_ = false;
 };
 
 }  // namespace skewer

@@ -111,13 +111,16 @@ TweenHandle Shield::NormalMo() {
 }
 
 void Shield::OnTriggerEnter(Collider& other) {
+    if (Npc* npc = other.object().GetComponentInParent<Npc>()) StrikeIfBig(*npc);
+}
+
+bool Shield::StrikeIfBig(Npc& npc) {
     // Reports reach disabled components too; a disabled shield strikes nothing.
-    if (!enabled()) return;
-    Npc* npc = other.object().GetComponentInParent<Npc>();
-    if (!npc || !npc->bigNpc) return;
-    const RagdollActivator* r = npc->ragdollActivator.get();
-    if (!r || r->isRagdoll) return;
-    Strike(*npc);
+    if (!enabled() || !npc.bigNpc) return false;
+    const RagdollActivator* r = npc.ragdollActivator.get();
+    if (!r || r->isRagdoll) return false;
+    Strike(npc);
+    return true;
 }
 
 void Shield::Strike(Npc& npc) {

@@ -45,6 +45,10 @@ class Shield : public ComponentOf<Shield> {
     /// Ramps the time scale back to 1 over 0.1 s of real time.
     TweenHandle NormalMo();
 
+    /// Strikes `npc` when it is a big NPC on its feet and the shield is enabled, as when it
+    /// enters the trigger; returns whether it did.
+    bool StrikeIfBig(Npc& npc);
+
     /// Strikes a big NPC on its feet; ignored while the component is disabled.
     void OnTriggerEnter(Collider& other) override;
 

@@ -117,7 +117,7 @@ void Spear::OnTriggerEnter(Collider& other) {
     if (!npc) return;
     RagdollActivator* ragdoll = npc->ragdollActivator.get();
     if (npc->bigNpc && ragdoll && !ragdoll->isRagdoll) {
-        if (!thrown_) KnockPlayerOver();  // a thrown spear is no longer the hero's
+        KnockPlayerOver();  // nothing once thrown: the spear is no longer the hero's
         return;
     }
     if (npc->IsCaptured() || npc->bigNpc || !ragdoll) return;
@@ -155,6 +155,7 @@ void Spear::Skewer(Npc& npc) {
 }
 
 void Spear::KnockPlayerOver() {
+    if (thrown_) return;  // no longer the hero's
     PlayerController* player = PlayerController::Instance.get();
     if (!player) return;  // already down: nothing changes
     player->TurnIntoRagdoll();

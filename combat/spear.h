@@ -89,10 +89,12 @@ class Spear : public ComponentOf<Spear> {
 
     /// Skewers an ordinary NPC, or knocks the player over for a big one on its feet.
     void OnTriggerEnter(Collider& other) override;
+    /// A big NPC on its feet met the spear, or the hero holding it forward: knocks the player
+    /// over and breaks the spear, unless the spear has been thrown or the level has ended.
+    void KnockPlayerOver();
 
   private:
     void Skewer(Npc& npc);
-    void KnockPlayerOver();
     void Break();
 
     std::vector<Ref<RagdollActivator>> collectedBodies;

@@ -69,7 +69,7 @@ PlayerController& BuildHero(SceneObject& parent, const LevelDesc& level, const G
     // Shield poses: held up before the left of the chest, its rim showing beside the hero; or
     // hanging at the left side, edge on to the camera behind, so that it hides little of him.
     Transform& shieldNormal =
-        AddPose(model, "ShieldNormal", {-0.22f, 1.2f, 0.5f}, Quat(1, 0, 0, 0));
+        AddPose(model, "ShieldNormal", {-0.05f, 1.15f, 0.55f}, Quat(1, 0, 0, 0));
     Transform& shieldBack =
         AddPose(model, "ShieldBack", {-0.42f, 1.0f, -0.05f}, EulerDegrees({0, -90, 0}));
 

@@ -288,6 +288,36 @@ TEST_F(PlayerControllerTest, ABigNpcMeetingTheSpearLosesOnlyBeforeTheThrow) {
     }
 }
 
+// A big enemy that comes at the hero from the side, past the shield's and the spear's triggers,
+// meets his stance there: the shield held forward strikes it; the spear held forward loses the
+// level. It never stands inside him.
+TEST_F(PlayerControllerTest, ABigNpcReachingTheHeroHimselfMeetsHisStance) {
+    for (const bool spearForward : {true, false}) {
+        SCOPED_TRACE(spearForward ? "spear forward" : "shield forward");
+        results.clear();
+        Game(2);
+        Ground();
+        PlayerRig rig = MakePlayer(kStandStill, 0);
+        engine.RunFrames(2);
+        if (spearForward) pointer->Press({500, 300});
+        engine.RunFrames(20);
+        Npc& big = MakeNpc({2.5f, 0, -0.2f}, true);  // beside him, behind the spear's head
+        big.detectionRadius = 5;
+        RunUntil([&] { return !results.empty() || big.ragdollActivator->isRagdoll; }, 200);
+        if (spearForward) {
+            EXPECT_EQ(results, std::vector<bool>{false});
+            EXPECT_EQ(rig.player->lossReason(), LossReason::KnockedOver);
+        } else {
+            EXPECT_TRUE(results.empty());
+            EXPECT_TRUE(big.ragdollActivator->isRagdoll) << "struck";
+            EXPECT_TRUE(PlayerController::Instance);
+        }
+        pointer->Release();
+        engine.DestroyScene(/*keepPersistent=*/true);
+        engine.Frame();
+    }
+}
+
 TEST_F(PlayerControllerTest, FingerDownAlongAPathSkewersTwoAndThrowsThemOntoTheSecondMarker) {
     Game();
     Ground();
