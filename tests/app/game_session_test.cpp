@@ -29,22 +29,21 @@ using testing::HasSubstr;
 
 class GameSessionTest : public ::testing::Test {
   protected:
-    GameSessionTest() {
-        ResetLevelFlowStatics();
-        PrefsStore::Install(std::make_unique<PrefsStore>(data.path()));
-        auto rec = std::make_unique<RecordingAnalytics>();
-        analytics = rec.get();
-        AnalyticsService::Install(std::move(rec));
-        PhoneBridge::Install(std::make_unique<RecordingPhoneBridge>());
-        SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
-    }
-    ~GameSessionTest() override {
-        PrefsStore::Install(nullptr);
-        AnalyticsService::Install(nullptr);
-        PhoneBridge::Install(nullptr);
-        SocialSdk::Install(nullptr);
-        ResetLevelFlowStatics();
-    }
+    // The game of one test, headless at 60 frames a second with the scripted pointer.
+    struct Running {
+        explicit Running(app::GameSessionSettings settings) : session(std::move(settings)) {
+            std::ostringstream errors;
+            EXPECT_TRUE(session.Load(errors)) << errors.str();
+            services.Register(engine);
+            session.Start(engine, services);
+        }
+        [[nodiscard]] ScriptedPointer& pointer() {
+            return static_cast<ScriptedPointer&>(services.input.source());
+        }
+        app::GameSession session;
+        EngineServices services{{}, nullptr};
+        Engine engine{{.seed = 3, .fixedFrameTime = 1 / 60.0f}};  // last: its objects go first
+    };
 
     void WriteLevel(const std::string& name, const std::string& text) {
         std::ofstream(content.path() / name) << text;
@@ -61,14 +60,10 @@ class GameSessionTest : public ::testing::Test {
         std::ostringstream out;
         settings.maxResults = results;
         settings.results = &out;
-        app::GameSession session(settings);
-        std::ostringstream errors;
-        EXPECT_TRUE(session.Load(errors)) << errors.str();
-        EngineServices services({}, nullptr);
-        Engine engine({.seed = 3, .fixedFrameTime = 1 / 60.0f});
-        services.Register(engine);
-        session.Start(engine, services);
-        auto& pointer = static_cast<ScriptedPointer&>(services.input.source());
+        Running game(settings);
+        app::GameSession& session = game.session;
+        Engine& engine = game.engine;
+        ScriptedPointer& pointer = game.pointer();
         Played played;
         Ref<GameManager> seen;
         for (int i = 0; i < maxFrames && !session.done(); ++i) {
@@ -86,7 +81,8 @@ class GameSessionTest : public ::testing::Test {
 
     TempFolder data;
     TempFolder content;
-    RecordingAnalytics* analytics = nullptr;
+    OutsideServices outside{data.path()};
+    RecordingAnalytics* analytics = outside.analytics;
 };
 
 TEST_F(GameSessionTest, OrdinaryEnemiesMetWithTheSpearEndOnItAndChooseTheMarker) {
@@ -150,14 +146,9 @@ TEST_F(GameSessionTest, AnySavedLevelNumberPlaysALevelOfTheCycle) {
 // view to the right.
 TEST_F(GameSessionTest, ADragLeansTheViewTowardsItsSide) {
     WriteLevel("01.json", ShortLevel(""));
-    app::GameSession session({.content = content.path(), .screens = false});
-    std::ostringstream errors;
-    ASSERT_TRUE(session.Load(errors)) << errors.str();
-    EngineServices services({}, nullptr);
-    Engine engine({.seed = 3, .fixedFrameTime = 1 / 60.0f});
-    services.Register(engine);
-    session.Start(engine, services);
-    auto& pointer = static_cast<ScriptedPointer&>(services.input.source());
+    Running game({.content = content.path(), .screens = false});
+    Engine& engine = game.engine;
+    ScriptedPointer& pointer = game.pointer();
     engine.RunFrames(5);
     SceneObject* layer = engine.Find("Parallax");
     ASSERT_NE(layer, nullptr);
@@ -214,13 +205,8 @@ TEST_F(GameSessionTest, ALevelPlaysTheSameWhereverItSitsOnTheMap) {
 // stands once the path has ended.
 TEST_F(GameSessionTest, TheHeroRunsAlongThePathAndStandsAtItsEnd) {
     WriteLevel("01.json", ShortLevel(""));
-    app::GameSession session({.content = content.path(), .screens = false});
-    std::ostringstream errors;
-    ASSERT_TRUE(session.Load(errors)) << errors.str();
-    EngineServices services({}, nullptr);
-    Engine engine({.seed = 3, .fixedFrameTime = 1 / 60.0f});
-    services.Register(engine);
-    session.Start(engine, services);
+    Running game({.content = content.path(), .screens = false});
+    Engine& engine = game.engine;
     engine.RunFrames(60);
     SceneObject* hero = engine.Find("Hero");
     ASSERT_NE(hero, nullptr);

@@ -32,21 +32,6 @@ namespace {
 // The whole game, headless at 60 frames a second, with its screens and a scripted pointer.
 class LevelStartTest : public ::testing::Test {
   protected:
-    LevelStartTest() {
-        ResetLevelFlowStatics();
-        PrefsStore::Install(std::make_unique<PrefsStore>(data.path()));
-        AnalyticsService::Install(std::make_unique<RecordingAnalytics>());
-        PhoneBridge::Install(std::make_unique<RecordingPhoneBridge>());
-        SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
-    }
-    ~LevelStartTest() override {
-        PrefsStore::Install(nullptr);
-        AnalyticsService::Install(nullptr);
-        PhoneBridge::Install(nullptr);
-        SocialSdk::Install(nullptr);
-        ResetLevelFlowStatics();
-    }
-
     // Opens the game on a level with `npcs` (as the short level takes them).
     void Open(const std::string& npcs) {
         std::ofstream(content.path() / "01.json") << ShortLevel(npcs);
@@ -102,6 +87,7 @@ class LevelStartTest : public ::testing::Test {
     }
 
     TempFolder data, content;
+    OutsideServices outside{data.path()};
     std::ostringstream out;
     std::unique_ptr<app::GameSession> session;
     std::unique_ptr<EngineServices> services;

@@ -87,6 +87,33 @@ inline void ResetLevelFlowStatics() {
     Application::SetDevelopmentRun(false);
 }
 
+/// The services outside the engine that a whole game needs, installed for one test: the store
+/// in `folder`, recording analytics and phone bridge and the offline social SDK, with the level
+/// flow's process-wide values reset before and after. Declare it before the engine.
+class OutsideServices {
+  public:
+    explicit OutsideServices(const std::filesystem::path& folder) {
+        ResetLevelFlowStatics();
+        PrefsStore::Install(std::make_unique<PrefsStore>(folder));
+        auto rec = std::make_unique<RecordingAnalytics>();
+        analytics = rec.get();
+        AnalyticsService::Install(std::move(rec));
+        PhoneBridge::Install(std::make_unique<RecordingPhoneBridge>());
+        SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
+    }
+    ~OutsideServices() {
+        PrefsStore::Install(nullptr);
+        AnalyticsService::Install(nullptr);
+        PhoneBridge::Install(nullptr);
+        SocialSdk::Install(nullptr);
+        ResetLevelFlowStatics();
+    }
+    OutsideServices(const OutsideServices&) = delete;
+    OutsideServices& operator=(const OutsideServices&) = delete;
+
+    RecordingAnalytics* analytics = nullptr;  ///< the analytics events the game reports
+};
+
 class LevelFlowTest : public ::testing::Test {
   protected:
     LevelFlowTest() {
