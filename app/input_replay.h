@@ -34,8 +34,8 @@
 #include "app/game_session.h"
 #include "app/input_recording.h"
 #include "app/replay_file.h"
-#include "app/whole_file_writer.h"
 #include "platform/core/engine.h"
+#include "platform/files/whole_file.h"
 
 namespace skewer::app {
 

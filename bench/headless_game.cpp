@@ -38,11 +38,10 @@ void ResetLevelFlowStatics() {
 }  // namespace
 
 OutsideServices::OutsideServices() {
-    std::string pattern = std::filesystem::temp_directory_path() / "skewer-bench-XXXXXX";
-    if (mkdtemp(pattern.data())) folder_ = pattern;
     ResetLevelFlowStatics();
-    PrefsStore::Install(folder_.empty() ? std::make_unique<PrefsStore>(PrefsStore::InMemory())
-                                        : std::make_unique<PrefsStore>(folder_));
+    PrefsStore::Install(folder_.path().empty()
+                            ? std::make_unique<PrefsStore>(PrefsStore::InMemory())
+                            : std::make_unique<PrefsStore>(folder_.path()));
     AnalyticsService::Install(std::make_unique<RecordingAnalytics>());
     PhoneBridge::Install(std::make_unique<RecordingPhoneBridge>());
     SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
@@ -54,8 +53,6 @@ OutsideServices::~OutsideServices() {
     PhoneBridge::Install(nullptr);
     SocialSdk::Install(nullptr);
     ResetLevelFlowStatics();
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
 
 bool RunUntil(Engine& engine, const std::function<bool()>& done, int maxFrames) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/balance_report.h"
+#include "platform/files/temp_folder.h"
 #include "tests/app/short_level.h"
 #include "tests/support/game_executable.h"
 
@@ -31,11 +32,10 @@ class BalanceRunTest : public testing::Test {
     void SetUp() override {
         game = skewer::test::GameExecutable();
         ASSERT_TRUE(fs::exists(game)) << "no game executable at " << game;
-        dir = skewer::test::MakeTempFolder("skewer-balance-test");
-        ASSERT_FALSE(dir.empty());
+        dir = temp_.path();
+        ASSERT_FALSE(dir.empty()) << temp_.error();
         for (const char* sub : {"content", "home", "tmp"}) fs::create_directories(dir / sub);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void WriteLevel(const std::string& name, const std::string& text) {
         std::ofstream(dir / "content" / name) << text;
@@ -64,6 +64,8 @@ class BalanceRunTest : public testing::Test {
     }
     std::string Content() const { return "--content '" + (dir / "content").string() + "'"; }
 
+    skewer::TempFolder temp_{
+        "skewer-balance-test"};  // removed with everything in it after the test
     fs::path game, dir;
 };
 

@@ -81,8 +81,8 @@ class GameSessionTest : public ::testing::Test {
         return played;
     }
 
-    TempFolder data;
-    TempFolder content;
+    TempFolder data{"skewer-session-data"};
+    TempFolder content{"skewer-session-levels"};
     RecordingAnalytics* analytics = nullptr;
 };
 

@@ -19,6 +19,7 @@
 
 #include "app/replay_file.h"
 #include "content/level_file.h"
+#include "platform/files/temp_folder.h"
 #include "platform/store/prefs_store.h"
 #include "tests/support/game_executable.h"
 
@@ -40,10 +41,9 @@ class ReplayRunTest : public testing::Test {
     void SetUp() override {
         game = skewer::test::GameExecutable();
         ASSERT_TRUE(fs::exists(game)) << "no game executable at " << game;
-        dir = skewer::test::MakeTempFolder("skewer-replay");
-        ASSERT_FALSE(dir.empty());
+        dir = temp_.path();
+        ASSERT_FALSE(dir.empty()) << temp_.error();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // The command that runs the game with `args` (standard output to out.txt, errors to
     // err.txt), with `env` before it (VAR=value).
@@ -84,6 +84,7 @@ class ReplayRunTest : public testing::Test {
         return lines;
     }
 
+    skewer::TempFolder temp_{"skewer-replay"};  // removed with everything in it after the test
     fs::path game, dir;
 };
 

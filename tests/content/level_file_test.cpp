@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "content/level_file.h"
+#include "platform/files/temp_folder.h"
 
 namespace skewer::content {
 namespace {
@@ -54,26 +55,12 @@ constexpr const char* kMinimalLevel = R"({
   "markers": [[0, 0, 34]]
 })";
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = fs::temp_directory_path() / "skewer-levels-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    [[nodiscard]] const fs::path& path() const { return path_; }
+// A folder of level files for one test.
+struct LevelFolder : TempFolder {
+    LevelFolder() : TempFolder("skewer-levels") {}
     void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(path_ / name, std::ios::binary) << text;
+        std::ofstream(path() / name, std::ios::binary) << text;
     }
-
-  private:
-    fs::path path_;
 };
 
 std::vector<std::string> Lines(const std::vector<LevelFault>& faults) {
@@ -314,7 +301,7 @@ TEST(LevelFileTest, HostileInputGivesFaultsNotCrashes) {
 }
 
 TEST(LevelFileTest, FolderLoadsItsValidLevelsInFileNameOrderAndReportsTheRest) {
-    TempFolder folder;
+    LevelFolder folder;
     ASSERT_FALSE(folder.path().empty());
     folder.Write("10-later.json", kMinimalLevel);
     folder.Write("02-sooner.json", kFullLevel);
@@ -338,7 +325,7 @@ TEST(LevelFileTest, FolderLoadsItsValidLevelsInFileNameOrderAndReportsTheRest) {
 }
 
 TEST(LevelFileTest, MissingOrEmptyFolderIsAFault) {
-    TempFolder folder;
+    LevelFolder folder;
     ASSERT_FALSE(folder.path().empty());
     const fs::path missing = folder.path() / "nowhere";
     EXPECT_THAT(Lines(LoadLevelFolder(missing).faults),
