@@ -130,13 +130,13 @@ void StopAll(std::vector<Run>& running) {
 
 }  // namespace
 
-int RunBalance(const Options& options, std::ostream& progress, std::ostream& summary) {
+int RunBalance(const Options& options, const fs::path& levels, std::ostream& progress,
+               std::ostream& summary) {
     const auto began = std::chrono::steady_clock::now();
     const StopSignals signals;
 
     // 1. The levels, checked as each run will check them; faulty ones are left out there too.
-    const fs::path folder =
-        options.content.empty() ? content::DefaultLevelFolder() : options.content;
+    const fs::path& folder = levels;
     const content::LevelFolderResult loaded = content::LoadLevelFolder(folder);
     for (const content::LevelFault& fault : loaded.faults)
         progress << "skewer: " << content::FormatFault(fault) << " (not played)\n";
@@ -250,8 +250,8 @@ int RunBalance(const Options& options, std::ostream& progress, std::ostream& sum
     return 0;
 }
 
-int RunBalance(const Options& options) {
-    return RunBalance(options, std::cerr, std::cout);
+int RunBalance(const Options& options, const fs::path& levels) {
+    return RunBalance(options, levels, std::cerr, std::cout);
 }
 
 }  // namespace skewer::app

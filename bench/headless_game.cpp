@@ -17,6 +17,7 @@
 #include "level_flow/haptic_feedback.h"
 #include "level_flow/level_manager.h"
 #include "platform/core/application.h"
+#include "platform/host/desktop/desktop_roots.h"
 #include "platform/particles/particle_world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/services/desktop/desktop_social_sdk.h"
@@ -76,7 +77,7 @@ bool Replay(Engine& engine) {
 }
 
 std::vector<content::LevelDesc> ShippedLevels() {
-    return content::LoadLevelFolder(content::DefaultLevelFolder()).levels;
+    return content::LoadLevelFolder(DesktopLevelFolder()).levels;
 }
 
 size_t BusiestLevel(const std::vector<content::LevelDesc>& levels) {
@@ -163,7 +164,7 @@ void CombatWatch::OnLevelComplete(bool) {
 
 BusiestLevelGame::BusiestLevelGame(bool autoplay)
     // One result line, then no going on: the benchmarks reload the level themselves.
-    : session({.content = {}, .seed = 1, .autoplay = autoplay, .maxResults = 1}) {
+    : session({.content = DesktopLevelFolder(), .seed = 1, .autoplay = autoplay, .maxResults = 1}) {
     PrefsStore::Current().SetInt(LevelManager::kLevelKey,
                                  static_cast<int>(BusiestLevel(ShippedLevels())) + 1);
     std::ostringstream errors;

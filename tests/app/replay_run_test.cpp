@@ -20,6 +20,7 @@
 #include "app/replay_file.h"
 #include "content/level_file.h"
 #include "platform/files/temp_folder.h"
+#include "platform/host/desktop/desktop_roots.h"
 #include "platform/store/prefs_store.h"
 #include "tests/support/game_executable.h"
 
@@ -32,8 +33,7 @@ using ::testing::Not;
 
 // The recorded runs kept with the tests, in the source tree.
 fs::path Recordings() {
-    return skewer::content::DefaultLevelFolder().parent_path().parent_path() / "tests" / "app" /
-           "replays";
+    return skewer::DesktopLevelFolder().parent_path().parent_path() / "tests" / "app" / "replays";
 }
 
 class ReplayRunTest : public testing::Test {
@@ -150,7 +150,7 @@ TEST_F(ReplayRunTest, AReplayWithoutADataFolderLeavesThePlayersStoreAlone) {
 
 TEST_F(ReplayRunTest, AReplayAgainstOtherContentIsRefusedWith3) {
     const fs::path file = Recordings() / "autoplay-levels-1-2.skr";
-    const fs::path shipped = skewer::content::DefaultLevelFolder();
+    const fs::path shipped = skewer::DesktopLevelFolder();
     const fs::path levels = dir / "levels";
     const std::string first = "01-first-steps.json";
     ASSERT_TRUE(fs::exists(shipped / first));
@@ -199,8 +199,7 @@ TEST_F(ReplayRunTest, ABrokenReplayFileIsRefusedWith2) {
         {"missing.skr", "no such file"},
         {"cut.skr", "truncated: "},
         {"later.skr", "format version 2 is not the one this build reads (1)"},
-        {(skewer::content::DefaultLevelFolder() / "01-first-steps.json").string(),
-         "not a replay file"},
+        {(skewer::DesktopLevelFolder() / "01-first-steps.json").string(), "not a replay file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

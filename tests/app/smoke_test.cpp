@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "platform/files/temp_folder.h"
-#include "tests/platform/window/skip_without_gl.h"
+#include "tests/platform/host/skip_without_gl.h"
 #include "tests/support/game_executable.h"
 
 namespace {

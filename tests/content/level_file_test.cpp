@@ -14,6 +14,7 @@
 
 #include "content/level_file.h"
 #include "platform/files/temp_folder.h"
+#include "platform/host/desktop/desktop_roots.h"
 
 namespace skewer::content {
 namespace {
@@ -339,7 +340,7 @@ TEST(LevelFileTest, MissingOrEmptyFolderIsAFault) {
 }
 
 TEST(LevelFileTest, ShippedLevelsAllPass) {
-    const fs::path folder = DefaultLevelFolder();
+    const fs::path folder = DesktopLevelFolder();
     EXPECT_EQ(folder.filename(), "levels");
     std::ostringstream out;
     EXPECT_EQ(CheckLevels(folder, out), kCheckLevelsOk) << out.str();
@@ -348,7 +349,7 @@ TEST(LevelFileTest, ShippedLevelsAllPass) {
 }
 
 TEST(LevelFileTest, TheDocumentedExampleIsAValidLevel) {
-    const fs::path page = DefaultLevelFolder().parent_path().parent_path() / "docs" / "levels.md";
+    const fs::path page = DesktopLevelFolder().parent_path().parent_path() / "docs" / "levels.md";
     std::ifstream in(page);
     ASSERT_TRUE(in) << page;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -21,7 +21,7 @@
 #include "platform/files/temp_folder.h"
 #include "platform/render/png_writer.h"
 #include "tests/images/image_compare.h"
-#include "tests/platform/window/skip_without_gl.h"
+#include "tests/platform/host/skip_without_gl.h"
 #include "tests/support/game_executable.h"
 
 namespace skewer::test {
