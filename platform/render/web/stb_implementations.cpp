@@ -1,0 +1,8 @@
+// The desktop links Debian's compiled stb (libstb); a browser's build compiles the same
+// headers' implementations here: the PNG writer, the font rasteriser and the image resampler.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb_image_resize.h>
+#include <stb_image_write.h>
+#include <stb_truetype.h>
