@@ -33,13 +33,15 @@ target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY)
 skewer_header_library(PkgConfig::STB ${web_headers} ${web_headers}/stb)
 
 # The libraries built from Debian's sources.
+# Their headers come first (-I, not -isystem): emscripten's own include path has an SDL 1.2
+# SDL.h that must not be found before SDL2's.
 function(skewer_web_library name file)
   add_library(${name} STATIC IMPORTED GLOBAL)
-  set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${SKEWER_WEB_DEPS}/lib/${file})
-  target_include_directories(${name} SYSTEM INTERFACE ${ARGN})
+  set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${SKEWER_WEB_DEPS}/lib/${file}
+                                           INTERFACE_INCLUDE_DIRECTORIES "${ARGN}" SYSTEM FALSE)
 endfunction()
 skewer_web_library(SDL2::SDL2 libSDL2.a ${SKEWER_WEB_DEPS}/include ${SKEWER_WEB_DEPS}/include/SDL2)
-skewer_web_library(SQLite3::SQLite3 libsqlite3.a ${SKEWER_WEB_DEPS}/include)
+skewer_web_library(SQLite::SQLite3 libsqlite3.a ${SKEWER_WEB_DEPS}/include)
 skewer_web_library(skewer_web_bullet_dynamics libBulletDynamics.a ${SKEWER_WEB_DEPS}/include/bullet)
 skewer_web_library(skewer_web_bullet_collision libBulletCollision.a)
 skewer_web_library(skewer_web_linear_math libLinearMath.a)
@@ -47,6 +49,6 @@ set(BULLET_INCLUDE_DIRS ${SKEWER_WEB_DEPS}/include/bullet)
 set(BULLET_LIBRARIES skewer_web_bullet_dynamics skewer_web_bullet_collision
                      skewer_web_linear_math)
 
-# Code compiled for the browser: libc++ 13 lacks a few C++20 pieces the game does not use in
-# forms that need them (see the platform notes); the rest is the same source.
-add_compile_options(-Wno-deprecated-declarations)
+# Exceptions are caught in the browser too (the level loader and the command line report faults
+# through them), in emscripten's JavaScript form: its prebuilt libraries have no other variant.
+add_compile_options(-fexceptions)
