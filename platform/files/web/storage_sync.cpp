@@ -10,7 +10,7 @@ namespace skewer {
 namespace {
 
 EM_JS(void, AskPageToSync, (), {
-    if (typeof Module.skewerSyncStorage == = 'function') Module.skewerSyncStorage();
+    if (typeof Module.skewerSyncStorage == 'function') Module.skewerSyncStorage();
 });
 
 }  // namespace

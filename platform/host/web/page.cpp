@@ -7,10 +7,10 @@
 namespace skewer {
 namespace {
 
-EM_JS(int, HasDocument, (), { return typeof document != = 'undefined' ? 1 : 0; });
+EM_JS(int, HasDocument, (), { return typeof document != 'undefined' ? 1 : 0; });
 
 EM_JS(void, ShowMessage, (const char* text), {
-    if (typeof Module.skewerMessage == = 'function') Module.skewerMessage(UTF8ToString(text));
+    if (typeof Module.skewerMessage == 'function') Module.skewerMessage(UTF8ToString(text));
 });
 
 }  // namespace

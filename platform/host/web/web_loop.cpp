@@ -12,12 +12,12 @@ namespace {
 
 // Tells the page the run ended with `status` (web/page/page.js shows a status other than 0).
 EM_JS(void, TellPageFinished, (int status), {
-    if (typeof Module.skewerFinished == = 'function') Module.skewerFinished(status);
+    if (typeof Module.skewerFinished == 'function') Module.skewerFinished(status);
 });
 
 // Tells the page the first frame is drawn (it takes the loading screen away then).
 EM_JS(void, TellPageFirstFrame, (), {
-    if (typeof Module.skewerFirstFrame == = 'function') Module.skewerFirstFrame();
+    if (typeof Module.skewerFirstFrame == 'function') Module.skewerFirstFrame();
 });
 
 // The one run of the page, from RunWebLoop until its Finish.

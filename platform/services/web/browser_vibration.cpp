@@ -10,7 +10,7 @@ namespace skewer {
 namespace {
 
 EM_JS(int, VibrateBrowser, (int ms), {
-    if (typeof navigator == = 'undefined' || typeof navigator.vibrate != = 'function') return 0;
+    if (typeof navigator == 'undefined' || typeof navigator.vibrate != 'function') return 0;
     try {
         return navigator.vibrate(ms) ? 1 : 0;
     } catch (e) {
