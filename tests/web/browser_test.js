@@ -6,17 +6,18 @@
 //
 //   autoplay  ?autoplay&levels=3&seed=1&fixed-dt=0.0166667 gives the same result lines as the
 //             native headless run with those options (SKEWER_GAME_BIN)
-//   touch     tap PLAY where the screen shows it, hold and drag with a finger; a second finger
-//             does not take the drag away; the spear takes a body (the phone vibrates)
+//   touch     tap PLAY where the screen shows it, hold and drag with a finger to the level's
+//             end; a second finger does not take the drag away; the spear takes the bodies in
+//             its way (and the phone vibrates)
 //   reload    a level and a toggled setting (vibration off) are saved in the browser's storage
 //             and still there after a reload
 //   offline   with the network cut after the first load, a reload still plays (service worker)
 //   messages  a refused option and a missing WebGL 2 give a message on the page, not a blank
 //
-// Pixel ratio 3 for touch, offline and messages. Autoplay and reload play whole levels, and a
-// software-drawn 3x page (3.5 million pixels a frame) runs at a few frames a second: they use
-// pixel ratio 1, which draws the same game frames (the result lines do not depend on the
-// canvas's size; the native run draws nothing at all).
+// Pixel ratio 3 for offline and messages. Autoplay, touch and reload play whole levels, and a
+// software-drawn 3x page (3.5 million pixels a frame) runs at two or three frames a second on
+// two cores: they use pixel ratio 1, which draws the same game frames (the result lines do not
+// depend on the canvas's size; the native run draws nothing at all).
 //
 // A failing case saves a screenshot in SKEWER_WEB_OUT (default: the working folder). Without
 // Chromium or the site the case is skipped (exit 77), but fails under CI=true.
@@ -116,6 +117,21 @@ async function findOnScreen(page, match, box, what, timeout = 60000) {
   }
 }
 
+// Waits until the game has played `count` more frames.
+async function waitForFrames(page, count, timeout = 300000) {
+  const now = await page.evaluate(() => window.Module.skewerFrames || 0);
+  await page.waitForFunction((until) => (window.Module.skewerFrames || 0) >= until, now + count,
+                             { timeout, polling: 100 });
+}
+
+async function waitUntilGone(page, match, box, what, timeout = 120000) {
+  const until = Date.now() + timeout;
+  while (centreOf(await look(page), match, box)) {
+    if (Date.now() > until) throw new Error(what + ' stays on the screen');
+    await page.waitForTimeout(250);
+  }
+}
+
 // ---- The cases ------------------------------------------------------------------------------
 
 const cases = {};
@@ -150,31 +166,48 @@ cases.autoplay = async (browser, url) => {
 };
 
 cases.touch = async (browser, url) => {
-  const { page, context } = await openPhone(browser, 3);
-  await page.goto(url);
+  const { page, context } = await openPhone(browser, 1);
+  // Fixed frames, so that the game does not run ahead of the finger on a slow machine.
+  await page.goto(url + '?fixed-dt=' + kFixedDt);
   await waitForFirstFrame(page);
   const play = await findOnScreen(page, isOrange, [0.1, 0.3, 0.9, 0.8], 'The PLAY button');
   await page.touchscreen.tap(play.x, play.y);
-  // The level opens; then one finger down, a drag to the left and back, held, while a second
-  // finger touches and lets go: the first keeps the pointer (the spear stays forward).
-  await page.waitForTimeout(1500);
+  // The level opens when the menu has gone; then one finger down, a drag to the left and
+  // back, held, while a second finger touches and lets go: the first keeps the pointer (the
+  // spear stays forward).
+  await waitUntilGone(page, isOrange, [0.1, 0.3, 0.9, 0.8], 'The PLAY button');
+  await waitForFrames(page, 60);  // a second of the level, with its start
   const cdp = await context.newCDPSession(page);
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   const first = (x) => ({ x, y: 600, id: 1 });
   await touch('touchStart', [first(195)]);
-  for (let i = 1; i <= 10; ++i) await touch('touchMove', [first(195 - 6 * i)]);
-  for (let i = 1; i <= 10; ++i) await touch('touchMove', [first(135 + 6 * i)]);
-  await touch('touchStart', [first(195), { x: 300, y: 300, id: 2 }]);
-  await touch('touchEnd', [first(195)]);  // the second finger lifts; the first stays
-  await page.waitForFunction(() => window.skewerVibrations.length > 0 ||
-                                   window.skewerLines.some((l) => l.startsWith('level ')),
-                             null, { timeout: 600000, polling: 500 });
-  await touch('touchEnd', []);
+  for (let i = 1; i <= 5; ++i) await touch('touchMove', [first(195 - 2 * i)]);
+  for (let i = 1; i <= 5; ++i) await touch('touchMove', [first(185 + 2 * i)]);
+  await waitForFrames(page, 5);
+  // A second finger touches, drags far to the right and lifts: were it the pointer, the hero
+  // would be steered off the enemies' line and left holding the shield. (Chromium's
+  // touchStart and touchMove list every finger on the screen, touchEnd the ones that lift.)
+  const second = (x) => ({ x, y: 300, id: 2 });
+  await touch('touchStart', [first(195), second(200)]);
+  for (let i = 1; i <= 10; ++i) {
+    await touch('touchMove', [first(195), second(200 + 18 * i)]);
+    await waitForFrames(page, 1);
+  }
+  await touch('touchEnd', [second(380)]);
+  // Held to the end of the level: the spear stays forward and takes the enemies in its way.
+  await page.waitForFunction(() => window.skewerLines.some((l) => l.startsWith('level ')),
+                             null, { timeout: 900000, polling: 500 });
+  await touch('touchEnd', [first(195)]);
   const vibrations = await page.evaluate(() => window.skewerVibrations.length);
   const lines = await resultLines(page);
   console.log('vibrations: ' + vibrations + '; result lines: ' + lines.join(' | '));
-  check(vibrations > 0 || lines.some((l) => / bodies=[1-9]/.test(l)),
-        'the held finger took no body on the spear');
+  // Held to the end, the spear takes two of the first level's three (the drag steers it past
+  // one); had the second finger taken the pointer, its lift would have raised the shield
+  // early, which leaves one at most on the spear.
+  const bodies = Number((/ bodies=([0-9]+)/.exec(lines[0] || '') || [0, 0])[1]);
+  check(/^level 1 won /.test(lines[0]) && bodies >= 2,
+        'the held finger did not keep the spear forward (did the second finger take the pointer?)');
+  check(vibrations > 0, 'bodies were taken, yet the phone never vibrated');
   return page;
 };
 

@@ -20,6 +20,9 @@ EM_JS(void, TellPageFirstFrame, (), {
     if (typeof Module.skewerFirstFrame == 'function') Module.skewerFirstFrame();
 });
 
+// Counts the frames where the page can read them (Module.skewerFrames: tests, the console).
+EM_JS(void, CountPageFrame, (), { Module.skewerFrames = (Module.skewerFrames || 0) + 1; });
+
 // The one run of the page, from RunWebLoop until its Finish.
 struct WebRun {
     std::unique_ptr<FrameDriver> driver;
@@ -38,6 +41,7 @@ void Frame() {
     if (!run.driver || run.hidden) return;
     if (run.window) (void)run.window->PumpEvents();  // a page is never asked to quit
     const bool more = run.driver->Step();
+    CountPageFrame();
     if (!run.drawn) {
         run.drawn = true;
         TellPageFirstFrame();
