@@ -25,14 +25,17 @@ add_custom_target(skewer_web_data DEPENDS ${web_data}/stamp)
 # libraries have no wasm-exceptions variant.
 set(web_link_options
     -fexceptions -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sMIN_WEBGL_VERSION=2
-    -sMAX_WEBGL_VERSION=2
-    "SHELL:--preload-file ${web_data}/levels@/game/levels"
-    "SHELL:--preload-file ${web_data}/fonts@/game/fonts"
-    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/page/pre.js")
+    -sMAX_WEBGL_VERSION=2 "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/page/pre.js")
+# The page downloads its data file beside the program (with the loading bar); node's program
+# carries the same files inside it, so it runs from any working folder.
+set(web_page_data "SHELL:--preload-file ${web_data}/levels@/game/levels"
+                  "SHELL:--preload-file ${web_data}/fonts@/game/fonts")
+set(web_node_data "SHELL:--embed-file ${web_data}/levels@/game/levels"
+                  "SHELL:--embed-file ${web_data}/fonts@/game/fonts")
 
 add_executable(skewer app/web_main.cpp)
 target_link_libraries(skewer PRIVATE skewer_app ${SKEWER_ALL})
-target_link_options(skewer PRIVATE ${web_link_options}
+target_link_options(skewer PRIVATE ${web_link_options} ${web_page_data}
     -sENVIRONMENT=web -lidbfs.js "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/page/library.js"
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[skewer_keep_audio])
 set_target_properties(skewer PROPERTIES SUFFIX ".js" LINK_DEPENDS
@@ -41,7 +44,7 @@ add_dependencies(skewer skewer_web_data)
 
 add_executable(skewer-node app/web_main.cpp)
 target_link_libraries(skewer-node PRIVATE skewer_app ${SKEWER_ALL})
-target_link_options(skewer-node PRIVATE ${web_link_options} -sENVIRONMENT=node)
+target_link_options(skewer-node PRIVATE ${web_link_options} ${web_node_data} -sENVIRONMENT=node)
 set_target_properties(skewer-node PROPERTIES SUFFIX ".js" LINK_DEPENDS
                       "${web_data}/stamp;${PROJECT_SOURCE_DIR}/web/page/pre.js")
 add_dependencies(skewer-node skewer_web_data)
