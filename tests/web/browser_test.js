@@ -11,7 +11,8 @@
 //             its way (and the phone vibrates)
 //   reload    a level and a toggled setting (vibration off) are saved in the browser's storage
 //             and still there after a reload
-//   offline   with the network cut after the first load, a reload still plays (service worker)
+//   offline   with the network cut after the first load, a reload still plays (service worker);
+//             while the page is hidden no frame runs, and shown again it goes on
 //   messages  a refused option and a missing WebGL 2 give a message on the page, not a blank
 //
 // Pixel ratio 3 for offline and messages. Autoplay, touch and reload play whole levels, and a
@@ -247,6 +248,22 @@ cases.offline = async (browser, url) => {
   await findOnScreen(page, isOrange, [0.1, 0.3, 0.9, 0.8], 'The PLAY button, offline,');
   const message = await page.evaluate(() => !document.getElementById('message').hidden);
   check(!message, 'offline, the page shows a message instead of the game');
+
+  // Hidden (another tab, the screen off), the game runs no frames; shown again, it goes on.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true,
+                                                         get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const frames = () => page.evaluate(() => window.Module.skewerFrames);
+  await setHidden(true);
+  const atHide = await frames();
+  await page.waitForTimeout(1500);
+  const whileHidden = (await frames()) - atHide;
+  await setHidden(false);
+  await waitForFrames(page, 3, 30000);
+  check(whileHidden <= 1, 'the hidden page ran ' + whileHidden + ' frames');
   return page;
 };
 
