@@ -42,7 +42,8 @@ set_target_properties(skewer PROPERTIES SUFFIX ".js" LINK_DEPENDS
                       "${web_data}/stamp;${PROJECT_SOURCE_DIR}/web/page/pre.js;${PROJECT_SOURCE_DIR}/web/page/library.js")
 add_dependencies(skewer skewer_web_data)
 
-add_executable(skewer-node app/web_main.cpp)
+# Not part of the default build (make web, make test): scripts/measure-web builds it.
+add_executable(skewer-node EXCLUDE_FROM_ALL app/web_main.cpp)
 target_link_libraries(skewer-node PRIVATE skewer_app ${SKEWER_ALL})
 target_link_options(skewer-node PRIVATE ${web_link_options} ${web_node_data} -sENVIRONMENT=node)
 set_target_properties(skewer-node PROPERTIES SUFFIX ".js" LINK_DEPENDS
