@@ -256,6 +256,7 @@ void PhysicsWorld::Backend::AddBodyToBullet(int slot) {
     const int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
                                                 btCollisionObject::CF_KINEMATIC_OBJECT);
     if (kinematic) {
+        if (!e.added || !e.kinematic) e.pathStarted = false;  // starts where its transform is
         b.setMassProps(0, btVector3(0, 0, 0));
         b.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         b.setLinearVelocity(btVector3(0, 0, 0));

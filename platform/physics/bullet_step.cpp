@@ -9,9 +9,10 @@ namespace skewer {
 
 using namespace bullet;
 
-void PhysicsWorld::Backend::Step(float dt) {
+void PhysicsWorld::Backend::Step(float dt, const StepClock& clock) {
     Flush();
     CheckHierarchy();
+    TimeKinematicPaths(dt, clock);
     SyncBodies(dt);
     SyncColliders();
     Flush();  // shapes whose scale changed
@@ -52,6 +53,49 @@ ScaledPose PhysicsWorld::Backend::ParentPose(const BodyEntry& e) const {
     return parent ? WorldPose(*parent) : ScaledPose{};
 }
 
+void PhysicsWorld::Backend::TimeKinematicPaths(float dt, const StepClock& clock) {
+    pathShare_ = 1;
+    if (clock.frame == 0) {  // no frames: every step reaches its targets
+        pathFrame_ = 0;
+        return;
+    }
+    // The targets were set during the previous frame: they stand for its end. The body moves
+    // towards them as game time moves through this frame, one frame behind its transform, so
+    // that steps and frames need not line up.
+    if (clock.frame != pathFrame_) {
+        pathTimeBefore_ = pathFrame_ == 0 ? clock.frameEnd - clock.frameSeconds : pathTime_;
+        pathTime_ = clock.frameEnd - clock.frameSeconds;
+        pathFrame_ = clock.frame;
+    }
+    // Game time of this frame that is left once this step has run, seconds.
+    const double left = leftover_ + clock.frameSeconds - (steppedThisFrame_ + dt);
+    const double span = pathTime_ - pathTimeBefore_;
+    if (span > 0) pathShare_ = static_cast<float>(std::clamp(1 - left / span, 0.0, 1.0));
+}
+
+Pose PhysicsWorld::Backend::KinematicPose(BodyEntry& e, const Pose& target,
+                                          bool moveRequested) const {
+    if (pathFrame_ == 0 || !e.pathStarted || moveRequested) {
+        // First seen, asked to move, or no frames: there at once.
+        if (!e.pathStarted) e.placed = target.position;
+        e.pathStarted = true;
+        e.pathFrom = e.pathTo = target;
+        e.pathFrame = pathFrame_;
+    } else if (e.pathFrame != pathFrame_) {
+        e.pathFrom = e.pathTo;
+        e.pathTo = target;
+        e.pathFrame = pathFrame_;
+    } else if (target.position != e.pathTo.position || target.rotation != e.pathTo.rotation) {
+        // Moved between two steps of one frame (by a physics-step hook): there at this step.
+        e.pathFrom = e.pathTo = target;
+    }
+    if (pathShare_ >= 1 ||
+        (e.pathFrom.position == e.pathTo.position && e.pathFrom.rotation == e.pathTo.rotation))
+        return e.pathTo;
+    return {glm::mix(e.pathFrom.position, e.pathTo.position, pathShare_),
+            glm::slerp(e.pathFrom.rotation, e.pathTo.rotation, pathShare_)};
+}
+
 void PhysicsWorld::Backend::SyncBodies(float dt) {
     for (int slot : order_) {
         BodyEntry& e = *bodies_[slot];
@@ -71,12 +115,14 @@ void PhysicsWorld::Backend::SyncBodies(float dt) {
             const ScaledPose w =
                 ComposeLocal(parent, t.localPosition(), t.localRotation(), t.localScale());
             e.moved = w.position != e.world.position || w.rotation != e.world.rotation;
-            e.stepVelocity = (w.position - e.world.position) / dt;
             e.world = w;
+            const Pose pose = KinematicPose(e, w.rigid(), moveRequested);
+            e.stepVelocity = (pose.position - e.placed) / dt;
+            e.placed = pose.position;
             // Bullet derives the kinematic velocity from the last pose to this one; an idle body
             // keeps the last pose where Bullet would have.
             if (e.idle) b.setInterpolationWorldTransform(b.getWorldTransform());
-            b.setWorldTransform(ToBt(Compose(w.rigid(), e.comOffset)));
+            b.setWorldTransform(ToBt(Compose(pose, e.comOffset)));
         } else {
             const Vec3 lp = t.localPosition();
             const Quat lr = t.localRotation();

@@ -84,6 +84,13 @@ struct BodyEntry {
     std::optional<Vec3> movePosition;
     std::optional<Quat> moveRotation;
     Vec3 stepVelocity{0};  // linear velocity just before the step, m/s
+    // Kinematic: the motion its transform was given in one frame is spread over the steps of
+    // the next (see PhysicsWorld): the body goes from `pathFrom` (the previous target) to
+    // `pathTo` (the transform's pose when the frame's first step sampled it).
+    Pose pathFrom, pathTo;
+    uint64_t pathFrame = 0;    // frame of that sample
+    bool pathStarted = false;  // false: the next step takes its transform's pose as it is
+    Vec3 placed{0};            // object position it was given at the last step
 };
 
 /// Forgets the forces, torques and velocity changes waiting for the next step.
@@ -135,6 +142,14 @@ struct PairRecord {
     bool merged = false;  // its points came from several manifolds (kept in a second buffer)
 };
 
+/// Where a step falls in the engine's frames: the frame's number (0 without an engine: each
+/// step is a frame of its own), the game time at the frame's end and its length, seconds.
+struct StepClock {
+    uint64_t frame = 0;
+    double frameEnd = 0;
+    float frameSeconds = 0;
+};
+
 }  // namespace bullet
 
 class PhysicsWorld::Backend {
@@ -175,7 +190,7 @@ class PhysicsWorld::Backend {
     void SetGravity(Vec3 gravity);
     void SetLayerCollision(int a, int b, bool collide);
     [[nodiscard]] bool GetLayerCollision(int a, int b) const;
-    void Step(float dt);
+    void Step(float dt, const bullet::StepClock& clock);
     void WriteInterpolated(float deltaTime, float fixedDeltaTime);
     [[nodiscard]] bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                RaycastHit& hit, bool hitTriggers);
@@ -226,6 +241,11 @@ class PhysicsWorld::Backend {
     // Step (step.cpp).
     void CheckHierarchy();
     void SyncBodies(float dt);
+    /// Works out how far along the frame's kinematic motion this step ends (pathShare_).
+    void TimeKinematicPaths(float dt, const bullet::StepClock& clock);
+    /// Returns the pose a kinematic body takes at this step on its way to `target`.
+    [[nodiscard]] bullet::Pose KinematicPose(bullet::BodyEntry& e, const bullet::Pose& target,
+                                             bool moveRequested) const;
     void SyncColliders();
     void ApplyRequests(bullet::BodyEntry& e, float dt);
     void HoldFrozenAxes();
@@ -290,6 +310,11 @@ class PhysicsWorld::Backend {
     uint64_t mutations_ = 0;  // bumped whenever a component enters or leaves
     double leftover_ = 0;     // game seconds not yet stepped (for interpolation)
     double steppedThisFrame_ = 0;
+    // Kinematic paths: the frame sampled last and the game time its targets stand for (the end
+    // of the frame before it), the one before that, and this step's share of the way.
+    uint64_t pathFrame_ = 0;
+    double pathTime_ = 0, pathTimeBefore_ = 0;
+    float pathShare_ = 1;
 
     // Report buffers, reused every step, with room for this many pairs and contact points
     // before they first grow (a level with a full spear has a few hundred of each).
