@@ -164,6 +164,7 @@ Pose PhysicsWorld::Backend::ColliderWorldFrame(const ColliderEntry& c) const {
 // --- Bodies ----------------------------------------------------------------------------------
 
 Pose PhysicsWorld::Backend::BodyObjectPose(const BodyEntry& e) const {
+    if (e.resting) return WorldPose(e.component->transform()).rigid();  // Bullet's is old
     if (e.body) return ComposeInverse(ToPose(e.body->getWorldTransform()), e.comOffset);
     return WorldPose(e.component->transform()).rigid();
 }

@@ -18,10 +18,12 @@ void PhysicsWorld::Backend::Step(float dt, const StepClock& clock) {
     Flush();  // shapes whose scale changed
     MakeJoints();
     SettleIdleBodies();
+    KeepCarriedAtRest(dt);
     world_->stepSimulation(dt, /*maxSubSteps=*/0);  // exactly one step of dt
     lastStep_ = dt;
     HoldFrozenAxes();
     WriteBodies();
+    SettleCarried(dt);
     CollectPairs();
     DiffPairs();
     Dispatch();
@@ -102,6 +104,7 @@ void PhysicsWorld::Backend::SyncBodies(float dt) {
         Transform& t = *e.transform;
         btRigidBody& b = *e.body;
         e.moved = false;
+        e.codeMoved = false;
         const bool moveRequested = e.movePosition || e.moveRotation;
         if (e.kinematic) {
             const ScaledPose parent = ParentPose(e);
@@ -147,6 +150,7 @@ void PhysicsWorld::Backend::SyncBodies(float dt) {
                 e.writtenRotation = t.localRotation();
                 e.previous = e.current = w.rigid();
                 e.moved = true;
+                e.codeMoved = !e.teleport;
                 e.teleport = false;
             }
             if (e.hasForces) ApplyRequests(e, dt);
@@ -161,6 +165,7 @@ void PhysicsWorld::Backend::SyncBodies(float dt) {
 void PhysicsWorld::Backend::SettleIdleBodies() {
     if (!idleDirty_) return;
     idleDirty_ = false;
+    FindCarriedGroups();
     for (auto& e : bodies_)
         if (e) e->drivesSimulated = false;
     for (const auto& j : joints_) {
@@ -258,7 +263,7 @@ void PhysicsWorld::Backend::WriteTransform(BodyEntry& e, const Pose& world) {
 void PhysicsWorld::Backend::WriteBodies() {
     for (int slot : order_) {
         BodyEntry& e = *bodies_[slot];
-        if (e.kinematic) continue;
+        if (e.kinematic || e.resting) continue;  // resting bodies move with their carrier
         const bool parentMoved = e.parentBody >= 0 && bodies_[e.parentBody]->moved;
         if (!e.body->isActive() && !parentMoved) {  // asleep where it was
             e.previous = e.current;
@@ -280,7 +285,7 @@ void PhysicsWorld::Backend::WriteInterpolated(float deltaTime, float fixedDeltaT
     for (int slot : order_) {
         BodyEntry& e = *bodies_[slot];
         e.moved = false;
-        if (!e.component || e.kinematic) continue;  // left the world since the last step
+        if (!e.component || e.kinematic || e.resting) continue;  // left, or moved elsewhere
         if (e.interpolate) {
             any = true;
             WriteTransform(e, {glm::mix(e.previous.position, e.current.position, alpha),

@@ -47,6 +47,17 @@
 // MovePosition / MoveRotation request, and a transform set between two steps of one frame (by
 // a physics-step hook) are there at the next step. Triggers follow their transforms at once.
 //
+// Carried bodies at rest: simulated bodies that hang by joints from a kinematic body (a
+// ragdoll fixed on the spear) and have moved with it as if fixed to it for half a second (each
+// within 0.8 m/s and 2 rad/s of the carrier's motion at its centre of mass, while the carrier
+// changed its own motion by less than 1 m/s^2 and 2 rad/s^2) rest on it: Bullet stops solving
+// them and they move with the carrier in the pose they had, one pose written a step for the
+// whole group (Rigidbody::isCarriedAtRest). They are full bodies again, where the carrier
+// holds them and moving with it, at the step where the carrier speeds up, slows down or turns
+// faster than that (a stance change, the throw), stops being kinematic or leaves, the joints
+// between them change, or one of them is pushed, moved by code, woken or touched by a moving
+// body.
+//
 // Interpolation: a body with RigidbodyInterpolation::Interpolate does not write its pose in
 // step 5; instead, once per frame after all physics steps (PollExternal, frame step 6), its
 // transform is set to the pose blended between its last two steps by the fraction of a step of

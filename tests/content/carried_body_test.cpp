@@ -22,9 +22,10 @@ namespace skewer {
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60;
-constexpr float kSpearSpeed = 6;     // units per second, the hero's running speed
-constexpr int kSettleFrames = 300;   // 5 s to settle after the body is hung
-constexpr int kWatchedFrames = 120;  // 2 s over which the swing is measured
+constexpr float kSpearSpeed = 6;         // units per second, the hero's running speed
+constexpr int kSettleFrames = 300;       // 5 s to settle after the body is hung
+constexpr int kWatchedFrames = 120;      // 2 s over which the swing is measured
+constexpr int kRestWithinFrames = 1200;  // 20 s in which a body on the spear comes to rest
 const std::string kTrunk[] = {"Hips", "Spine", "Chest", "Head"};
 
 /// Returns the angle between two rotations, degrees.
@@ -109,6 +110,61 @@ TEST(CarriedBodyTest, BodyOnASteadilyMovingSpearSettlesToASmallSwing) {
     const Swing swing = HangAndWatch(kSpearSpeed);
     EXPECT_LT(swing.distance, 0.05f) << "units of swing";
     EXPECT_LT(swing.degrees, 10.0f) << "degrees of swing";
+}
+
+TEST(CarriedBodyTest, BodyAtRestOnTheSpearMovesWithItAndWakesWhenTheSpearStops) {
+    content::RegisterGameLayers();
+    Engine engine{{.seed = 1, .fixedFrameTime = kFrameSeconds}};
+    PhysicsWorld physics;
+    engine.AddService(physics);
+    content::ConfigureGameCollisions();
+    RenderAssets assets;
+    SceneObject& spear = CreateObject("Spear");
+    spear.transform().SetPosition({0, 3, 0});
+    auto& spearBody = spear.AddComponent<Rigidbody>();
+    spearBody.SetKinematic(true);
+    SceneObject& npc = content::BuildHumanoid({}, content::CharacterMeshes::Get(assets));
+    npc.transform().SetPosition({0, 2, 0});
+    engine.Frame();
+    auto& ragdoll = *npc.GetComponent<RagdollActivator>();
+    ragdoll.EnableRagdoll();
+    Rigidbody& hip = *ragdoll.ragdollRootTransform->object().GetComponent<Rigidbody>();
+    hip.transform().SetPosition(spear.transform().position());
+    hip.object().AddComponent<FixedJoint>().connectedBody = spearBody;
+    for (const auto& body : ragdoll.rbList) body->SetVelocity({0, 0, kSpearSpeed});
+    auto run = [&](int frames, float speed) {
+        for (int i = 0; i < frames; ++i) {
+            spear.transform().SetPosition(spear.transform().position() +
+                                          Vec3(0, 0, speed * kFrameSeconds));
+            engine.Frame();
+        }
+    };
+
+    // A ragdoll is lightly damped: its limbs swing for a while after it is hung on.
+    for (int frame = 0; frame < kRestWithinFrames && !hip.isCarriedAtRest(); ++frame)
+        run(1, kSpearSpeed);
+    for (const auto& body : ragdoll.rbList) {
+        EXPECT_TRUE(body->isCarriedAtRest()) << body->object().name();
+        EXPECT_FALSE(body->IsSleeping()) << "it moves: " << body->object().name();
+    }
+    EXPECT_NEAR(hip.velocity().z, kSpearSpeed, 0.01f);
+    // At rest it keeps its place on the spear exactly.
+    const Vec3 onSpear = hip.position() - spearBody.position();
+    run(30, kSpearSpeed);
+    EXPECT_LT(glm::distance(hip.position() - spearBody.position(), onSpear), 1e-4f);
+
+    // The spear stops dead: the body is a ragdoll again, moving on at the spear's speed, so its
+    // head swings on ahead of the spear.
+    const Transform* headBone = nullptr;
+    for (const auto& body : ragdoll.rbList)
+        if (body->object().name() == content::kHeadBone) headBone = &body->transform();
+    ASSERT_NE(headBone, nullptr);
+    const Transform& head = *headBone;
+    const float headBefore = head.position().z - spearBody.position().z;
+    run(10, 0);
+    for (const auto& body : ragdoll.rbList)
+        EXPECT_FALSE(body->isCarriedAtRest()) << body->object().name();
+    EXPECT_GT(head.position().z - spearBody.position().z, headBefore + 0.05f);
 }
 
 }  // namespace

@@ -91,6 +91,25 @@ struct BodyEntry {
     uint64_t pathFrame = 0;    // frame of that sample
     bool pathStarted = false;  // false: the next step takes its transform's pose as it is
     Vec3 placed{0};            // object position it was given at the last step
+    // Simulated and at rest on a carrier (see CarriedGroup): Bullet keeps it asleep, and it
+    // moves with its carrier in the pose `restPose` (its object's, in the carrier's object
+    // frame).
+    bool resting = false;
+    bool codeMoved = false;  // scratch of a step: code set its transform (taken in SyncBodies)
+    Pose restPose;
+    int restCarrier = -1;
+};
+
+/// Simulated bodies hanging by joints from a kinematic body that carries them (a ragdoll fixed
+/// on the spear): once they have moved with it for a while as if fixed to it, they rest on it,
+/// costing one pose a step, until something disturbs them.
+struct CarriedGroup {
+    int carrier = -1;          // the kinematic body's slot
+    std::vector<int> members;  // simulated bodies joined to it, the one jointed to it first
+    float still = 0;           // seconds they have moved with the carrier
+    bool resting = false;
+    btVector3 carrierVelocity{0, 0, 0};  // at the last step, m/s
+    btVector3 carrierTurning{0, 0, 0};   // at the last step, rad/s
 };
 
 /// Forgets the forces, torques and velocity changes waiting for the next step.
@@ -257,6 +276,23 @@ class PhysicsWorld::Backend {
     /// (see BodyEntry::idle); only after a change of bodies, shapes, triggers or joints.
     void SettleIdleBodies();
 
+    // Carried bodies at rest (rest.cpp).
+    /// Finds the groups of simulated bodies jointed to kinematic ones again; a resting group
+    /// that changed wakes.
+    void FindCarriedGroups();
+    /// Before the step: wakes resting groups that something disturbed, moves the others with
+    /// their carriers.
+    void KeepCarriedAtRest(float dt);
+    /// After the step: lays groups that moved with their carriers long enough to rest.
+    void SettleCarried(float dt);
+    void WakeGroup(bullet::CarriedGroup& g);
+    void WriteRestingPoses(const bullet::CarriedGroup& g);
+
+  public:
+    /// Returns the velocities of a body at rest on its carrier (m/s, rad/s).
+    void RestingMotion(const bullet::BodyEntry& e, Vec3& linear, Vec3& angular) const;
+
+  private:
     // Joints (joints.cpp).
     void MakeJoints();
     void UnmakeJoint(bullet::JointEntry& j);
@@ -295,6 +331,7 @@ class PhysicsWorld::Backend {
     std::vector<int> dirtyColliders_;
     std::vector<int> order_;       // body slots, parents first (depth, then seq)
     std::vector<int> standalone_;  // collider slots with their own Bullet object
+    std::vector<bullet::CarriedGroup> carried_;
     // Entries and shapes that left, freed at the end of a flush (a body may use a shape until
     // it is rebuilt).
     std::vector<std::unique_ptr<bullet::ColliderEntry>> graveyard_;
