@@ -280,6 +280,7 @@ void PhysicsWorld::Backend::AddBodyToBullet(int slot) {
     b.setInterpolationWorldTransform(b.getWorldTransform());
     e.kinematic = kinematic;
     e.idle = false;  // awake as set above until SettleIdleBodies says otherwise
+    e.still = false;
     idleDirty_ = true;
     e.layer = rb.object().layer();
     world_->addRigidBody(&b, GroupOf(e.layer), -1);

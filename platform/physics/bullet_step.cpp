@@ -98,6 +98,16 @@ Pose PhysicsWorld::Backend::KinematicPose(BodyEntry& e, const Pose& target,
             glm::slerp(e.pathFrom.rotation, e.pathTo.rotation, pathShare_)};
 }
 
+bool PhysicsWorld::Backend::StillIdle(const BodyEntry& e) const {
+    // Its transform and its parent's are as they were at the last step.
+    const Transform& t = *e.transform;
+    if (t.localPosition() != e.syncedPosition || t.localRotation() != e.syncedRotation ||
+        t.localScale() != e.syncedScale)
+        return false;
+    if (e.parentBody >= 0) return !bodies_[e.parentBody]->moved;
+    return t.parent() == nullptr;
+}
+
 void PhysicsWorld::Backend::SyncBodies(float dt) {
     for (int slot : order_) {
         BodyEntry& e = *bodies_[slot];
@@ -106,6 +116,10 @@ void PhysicsWorld::Backend::SyncBodies(float dt) {
         e.moved = false;
         e.codeMoved = false;
         const bool moveRequested = e.movePosition || e.moveRotation;
+        if (e.kinematic && e.idle && e.still && !moveRequested && StillIdle(e)) {
+            e.stepVelocity = Vec3(0);  // an idle bone standing still costs nothing
+            continue;
+        }
         if (e.kinematic) {
             const ScaledPose parent = ParentPose(e);
             if (moveRequested) {
@@ -126,6 +140,16 @@ void PhysicsWorld::Backend::SyncBodies(float dt) {
             // keeps the last pose where Bullet would have.
             if (e.idle) b.setInterpolationWorldTransform(b.getWorldTransform());
             b.setWorldTransform(ToBt(Compose(pose, e.comOffset)));
+            // Unchanged since the last step, and Bullet holds it there with no speed: it may
+            // be left alone until something changes.
+            const bool unchanged = !e.moved && pose.position == e.placedBefore &&
+                                   e.pathFrom.position == e.pathTo.position &&
+                                   e.pathFrom.rotation == e.pathTo.rotation;
+            e.placedBefore = pose.position;
+            e.still = e.idle && unchanged;
+            e.syncedPosition = t.localPosition();
+            e.syncedRotation = t.localRotation();
+            e.syncedScale = t.localScale();
         } else {
             const Vec3 lp = t.localPosition();
             const Quat lr = t.localRotation();

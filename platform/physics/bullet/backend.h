@@ -91,6 +91,13 @@ struct BodyEntry {
     uint64_t pathFrame = 0;    // frame of that sample
     bool pathStarted = false;  // false: the next step takes its transform's pose as it is
     Vec3 placed{0};            // object position it was given at the last step
+    Vec3 placedBefore{0};      // ... and at the step before
+    // Idle and unchanged at the last step, with Bullet holding it still: later steps skip it
+    // while its transform and its parent body stay as they were (synced*: its local pose then).
+    bool still = false;
+    Vec3 syncedPosition{0};
+    Quat syncedRotation{1, 0, 0, 0};
+    Vec3 syncedScale{1};
     // Simulated and at rest on a carrier (see CarriedGroup): Bullet keeps it asleep, and it
     // moves with its carrier in the pose `restPose` (its object's, in the carrier's object
     // frame).
@@ -260,6 +267,8 @@ class PhysicsWorld::Backend {
     // Step (step.cpp).
     void CheckHierarchy();
     void SyncBodies(float dt);
+    /// True when an idle kinematic body's transform and parent are as at the last step.
+    [[nodiscard]] bool StillIdle(const bullet::BodyEntry& e) const;
     /// Works out how far along the frame's kinematic motion this step ends (pathShare_).
     void TimeKinematicPaths(float dt, const bullet::StepClock& clock);
     /// Returns the pose a kinematic body takes at this step on its way to `target`.
