@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <fmt/format.h>
@@ -46,7 +45,14 @@ Font::Font(const std::filesystem::path& path) {
         return;
     }
     auto packer = std::make_unique<Packer>();
-    packer->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read: the file is most of a megabyte.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        packer->data.resize(static_cast<size_t>(size));
+        if (!in.read(reinterpret_cast<char*>(packer->data.data()), size)) packer->data.clear();
+    }
     const std::vector<unsigned char>& data = packer->data;
     stbtt_fontinfo& info = packer->info;
     if (data.empty() ||
@@ -68,15 +74,16 @@ Font::Font(const std::filesystem::path& path) {
     ascent_ = static_cast<float>(ascent) * scale;
     lineGap_ = static_cast<float>(ascent - descent + gap) * scale;
 
+    // Only the rows letters are baked into are ever filled in (white, with the letters'
+    // coverage as alpha; see BakeAt); the white square sits in the free rows at the bottom left.
     atlas_ = std::make_unique<Texture2D>(kAtlasSize, kAtlasSize);
     atlas_->name = "FontAtlas";
-    std::vector<Color32> pixels(packer->coverage.size(), Color32{255, 255, 255, 0});
-    // The white square sits in the free rows at the bottom left.
-    for (int y = 1; y < kWhiteRows - 1; ++y)
-        for (int x = 1; x < kWhiteRows - 1; ++x)
-            pixels[static_cast<size_t>(y * kAtlasSize + x)] = {255, 255, 255, 255};
+    for (int y = 0; y < kWhiteRows; ++y)
+        for (int x = 0; x < kAtlasSize; ++x) {
+            const bool white = y >= 1 && y < kWhiteRows - 1 && x >= 1 && x < kWhiteRows - 1;
+            atlas_->SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(white ? 255 : 0)});
+        }
     whiteUv_ = Vec2(kWhiteRows * 0.5f) / static_cast<float>(kAtlasSize);
-    (void)atlas_->SetPixels32(pixels);
     atlas_->Apply();
     packer_ = std::move(packer);
 }
@@ -108,14 +115,21 @@ const Font::Bake& Font::BakeAt(size_t b) const {
             .uv = blank ? Rect{} : Rect{q.s0, 1 - q.t1, q.s1 - q.s0, q.t1 - q.t0},
             .advance = x};
     }
-    // stb rasterises with rows from the top; the atlas texture has rows from the bottom. The
-    // rows of the white square's strip stay as they are.
-    std::vector<Color32> pixels(atlas_->pixels().begin(), atlas_->pixels().end());
-    for (int y = kWhiteRows; y < kAtlasSize; ++y)
+    // stb rasterises with rows from the top; the atlas texture has rows from the bottom. Only
+    // the rows of this bake's letters (and their padding) change.
+    int top = kAtlasSize, bottom = 0;
+    for (const stbtt_packedchar& c : packed) {
+        top = std::min(top, static_cast<int>(c.y0) - 1);
+        bottom = std::max(bottom, static_cast<int>(c.y1) + 1);
+    }
+    top = std::max(top, 0);
+    bottom = std::min(bottom, kAtlasSize - kWhiteRows);
+    for (int row = top; row < bottom; ++row) {
+        const int y = kAtlasSize - 1 - row;
         for (int x = 0; x < kAtlasSize; ++x)
-            pixels[static_cast<size_t>(y * kAtlasSize + x)].a =
-                p.coverage[static_cast<size_t>((kAtlasSize - 1 - y) * kAtlasSize + x)];
-    (void)atlas_->SetPixels32(pixels);
+            atlas_->SetPixel(
+                x, y, {255, 255, 255, p.coverage[static_cast<size_t>(row * kAtlasSize + x)]});
+    }
     atlas_->Apply();
     return bakes_[b];
 }
