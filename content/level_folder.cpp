@@ -31,7 +31,16 @@ LevelFileResult Load(const fs::path& file) {
     const std::string name = file.filename().string();
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
-    if (!fs::exists(status)) return Failed(name, "no such file");
+    if (!fs::exists(status)) {
+        // A link whose target is gone (a moved or renamed file) says where it points.
+        if (fs::is_symlink(fs::symlink_status(file, ec))) {
+            const fs::path target = fs::read_symlink(file, ec);
+            return Failed(name, ec ? "a symbolic link to a file that does not exist"
+                                   : fmt::format("a symbolic link to {}, which does not exist",
+                                                 target.string()));
+        }
+        return Failed(name, "no such file");
+    }
     if (fs::is_directory(status)) return Failed(name, "is a folder, not a level file");
     if (!fs::is_regular_file(status)) return Failed(name, "not a regular file");
     errno = 0;
