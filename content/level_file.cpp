@@ -427,38 +427,8 @@ bool ReadPlatforms(Checker& c, const json& root, LevelDesc& desc) {
 // are at the platform's top.
 void CheckStanding(Checker& c, Vec3 feet, const std::vector<PlatformDesc>& platforms,
                    const std::string& field) {
-    if (PlatformStoodOn(platforms, feet)) return;
-    const std::vector<size_t> under = PlatformsUnder(platforms, {feet.x, feet.z});
-    std::string why;
-    if (under.size() == 1) {
-        why = fmt::format("feet at y {}, but the platform under it has its top at y {} ({})",
-                          feet.y, PlatformTop(platforms[under[0]]), Element("platforms", under[0]));
-    } else if (!under.empty()) {
-        std::string tops;
-        for (size_t k = 0; k < under.size(); ++k) {
-            const char* joint = k == 0 ? "" : k + 1 == under.size() ? " and " : ", ";
-            tops += fmt::format("{}y {} ({})", joint, PlatformTop(platforms[under[k]]),
-                                Element("platforms", under[k]));
-        }
-        why = fmt::format("feet at y {}, but the {} platforms under it have their tops at {}",
-                          feet.y, under.size(), tops);
-    } else {
-        bool anyX = false, anyZ = false;
-        for (const PlatformDesc& p : platforms) {
-            anyX = anyX || std::abs(feet.x - p.center.x) <= p.size.x / 2 + kEdgeSlack;
-            anyZ = anyZ || std::abs(feet.z - p.center.z) <= p.size.z / 2 + kEdgeSlack;
-        }
-        if (!anyX && !anyZ) {
-            why = fmt::format("x {} and z {} are outside every platform", feet.x, feet.z);
-        } else if (!anyX) {
-            why = fmt::format("x {} is outside every platform", feet.x);
-        } else if (!anyZ) {
-            why = fmt::format("z {} is outside every platform", feet.z);
-        } else {
-            why = fmt::format("x {}, z {} lies outside every platform", feet.x, feet.z);
-        }
-    }
-    c.Fault(field, "not on any platform (" + why + ")");
+    if (std::string why = WhyNotStanding(platforms, feet); !why.empty())
+        c.Fault(field, "not on any platform (" + why + ")");
 }
 
 void ReadNpcs(Checker& c, const json& root, LevelDesc& desc, bool platformsValid) {

@@ -66,9 +66,11 @@ struct LevelFolderResult {
 /// from.
 [[nodiscard]] std::filesystem::path DefaultLevelFolder();
 
-/// Checks every level file of `folder` and writes every fault to `out`, one line each, then a
-/// summary line; returns kCheckLevelsOk when all are valid, else kCheckLevelsFailed. The work
-/// of `skewer --check-levels`.
-[[nodiscard]] int CheckLevels(const std::filesystem::path& folder, std::ostream& out);
+/// Checks every level file of `folder` and writes every fault to `out`, one line each, then
+/// every warning about the valid levels (content/level_warnings.h), then a summary line;
+/// returns kCheckLevelsOk when all are valid (and, with `strict`, none has a warning), else
+/// kCheckLevelsFailed. The work of `skewer --check-levels [--strict]`.
+[[nodiscard]] int CheckLevels(const std::filesystem::path& folder, std::ostream& out,
+                              bool strict = false);
 
 }  // namespace skewer::content

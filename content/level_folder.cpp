@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "content/level_file.h"
+#include "content/level_warnings.h"
 
 #ifndef SKEWER_SOURCE_DIR
 #error "SKEWER_SOURCE_DIR must name the source tree (set by CMakeLists.txt)"
@@ -141,19 +142,30 @@ fs::path DefaultLevelFolder() {
     return fs::path(SKEWER_SOURCE_DIR) / "assets" / "levels";
 }
 
-int CheckLevels(const fs::path& folder, std::ostream& out) {
+int CheckLevels(const fs::path& folder, std::ostream& out, bool strict) {
     const LevelFolderResult result = LoadLevelFolder(folder);
     for (const LevelFault& f : result.faults) out << FormatFault(f) << '\n';
+    size_t warnings = 0;
+    for (const LevelDesc& level : result.levels)
+        for (const LevelWarning& w : FindLevelWarnings(level)) {
+            out << FormatWarning(level.file, w) << '\n';
+            ++warnings;
+        }
+    std::string warned;
+    if (warnings > 0)
+        warned = fmt::format("; {}{}", Plural(warnings, "warning", "warnings"),
+                             strict ? " (faults with --strict)" : "");
+    const bool ok = result.faults.empty() && (!strict || warnings == 0);
     if (result.faults.empty()) {
-        out << fmt::format("{}: {}, all valid\n", folder.string(),
-                           Plural(result.levels.size(), "level", "levels"));
-        return kCheckLevelsOk;
+        out << fmt::format("{}: {}, all valid{}\n", folder.string(),
+                           Plural(result.levels.size(), "level", "levels"), warned);
+    } else {
+        out << fmt::format("{}: {}; {} can be played{}\n", folder.string(),
+                           Plural(result.faults.size(), "fault", "faults"),
+                           Plural(result.levels.size(), "valid level", "valid levels"), warned);
     }
-    out << fmt::format("{}: {}; {} can be played\n", folder.string(),
-                       Plural(result.faults.size(), "fault", "faults"),
-                       Plural(result.levels.size(), "valid level", "valid levels"));
     out.flush();
-    return kCheckLevelsFailed;
+    return ok ? kCheckLevelsOk : kCheckLevelsFailed;
 }
 
 }  // namespace skewer::content

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "content/level_desc.h"
@@ -33,6 +34,10 @@ inline constexpr float kEdgeSlack = 1e-4f;
 /// of them (the first in file order), or nothing.
 [[nodiscard]] std::optional<size_t> PlatformStoodOn(std::span<const PlatformDesc> platforms,
                                                     Vec3 feet);
+/// Returns why feet at `feet` stand on no platform, e.g. "x 6 is outside every platform" or
+/// "feet at y 1.2, but the platform under it has its top at y 0 (platforms[0])"; "" when they
+/// stand on one.
+[[nodiscard]] std::string WhyNotStanding(std::span<const PlatformDesc> platforms, Vec3 feet);
 /// Returns the first platform whose box holds part of a body standing at `feet`, `height`
 /// units tall (more than kFeetTolerance inside the box: a top the feet stand on does not
 /// count), or nothing.

@@ -402,6 +402,33 @@ TEST(LevelFileTest, MissingOrEmptyFolderIsAFault) {
     EXPECT_EQ(CheckLevels(missing, out), kCheckLevelsFailed);
 }
 
+TEST(LevelFileTest, CheckPrintsWarningsAfterTheFaultsAndStrictCountsThem) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    json warned = json::parse(kMinimalLevel);
+    warned["markers"].push_back({0, 0, 50});  // past the end of the ground
+    folder.Write("01-warned.json", warned.dump());
+    folder.Write("02-fine.json", kMinimalLevel);
+    const std::string warning =
+        "01-warned.json: warning: markers[1]: not on any platform (z 50 is outside every "
+        "platform)\n";
+
+    std::ostringstream out;
+    EXPECT_EQ(CheckLevels(folder.path(), out), kCheckLevelsOk) << out.str();
+    EXPECT_EQ(out.str(), warning + folder.path().string() + ": 2 levels, all valid; 1 warning\n");
+
+    std::ostringstream strict;
+    EXPECT_EQ(CheckLevels(folder.path(), strict, true), kCheckLevelsFailed);
+    EXPECT_THAT(strict.str(), testing::EndsWith("all valid; 1 warning (faults with --strict)\n"));
+
+    folder.Write("03-broken.json", R"({"format": 1, "path": 3})");
+    std::ostringstream both;
+    EXPECT_EQ(CheckLevels(folder.path(), both), kCheckLevelsFailed);
+    const std::string text = both.str();
+    EXPECT_LT(text.find("03-broken.json: "), text.find(warning)) << "faults come first";
+    EXPECT_THAT(text, HasSubstr("faults; 2 valid levels can be played; 1 warning\n"));
+}
+
 TEST(LevelFileTest, ShippedLevelsAllPass) {
     const fs::path folder = DefaultLevelFolder();
     EXPECT_EQ(folder.filename(), "levels");
