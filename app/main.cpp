@@ -14,6 +14,8 @@
 #include "app/engine_services.h"
 #include "app/game_session.h"
 #include "app/input_replay.h"
+#include "app/level_preview.h"
+#include "app/level_watcher.h"
 #include "app/log_file.h"
 #include "app/run_frames.h"
 #include "app/run_mode.h"
@@ -78,7 +80,8 @@ int Run(app::Options options) {
                                   app::GameSessionSettings{}.autoplayJitter),
                               .screens = !options.noScreens,
                               .maxResults = ResultsToPlay(options, mode->headless),
-                              .results = &std::cout});
+                              .results = &std::cout,
+                              .gameTime = options.gameTime});
     if (!session.Load(std::cerr)) return content::kCheckLevelsFailed;
     if (!replay.CheckContent(session)) {
         Log::Error(replay.error());
@@ -93,12 +96,15 @@ int Run(app::Options options) {
         return 1;
     }
     const float fixedDt = options.fixedDt.value_or(mode->headless ? app::kHeadlessFrameTime : 0.0f);
+    // --watch: made after the services and gone before them, once the engine is gone.
+    std::optional<app::LevelWatcher> watcher;
     Engine engine({.seed = options.seed, .fixedFrameTime = fixedDt});
     services.Register(engine);
     if (mode->window && !mode->headless)
         services.input.SetSource(std::make_unique<SdlPointerSource>(*mode->window));
     replay.Begin(engine, services);
     session.Start(engine, services);
+    if (options.watch) engine.AddService(watcher.emplace(session, services.renderer.get()));
 
     // 6. Frames until done, a signal, or the window closes; then save and sum up.
     const bool byResults = session.maxResults() > 0 && options.maxFrames < 0;
@@ -129,8 +135,10 @@ int main(int argc, char** argv) {
         const std::filesystem::path folder = parsed.options->content.empty()
                                                  ? skewer::content::DefaultLevelFolder()
                                                  : parsed.options->content;
-        return skewer::content::CheckLevels(folder, std::cout);
+        return skewer::content::CheckLevels(folder, std::cout, parsed.options->strict);
     }
     if (parsed.options->balance) return skewer::app::RunBalance(*parsed.options);
+    if (!parsed.options->preview.empty())
+        return skewer::app::RunPreview(*parsed.options, std::cout);
     return skewer::Run(*parsed.options);
 }

@@ -58,6 +58,10 @@ struct LevelFolderResult {
 /// skipped). A missing or unreadable folder, or one without level files, is a fault.
 [[nodiscard]] LevelFolderResult LoadLevelFolder(const std::filesystem::path& folder);
 
+/// True for the name of a level file of a content folder: it ends in ".json" and does not start
+/// with "." (editor backups).
+[[nodiscard]] bool IsLevelFileName(std::string_view name);
+
 /// Formats a fault as one line: "file: field: reason" ("file: reason" without a field).
 [[nodiscard]] std::string FormatFault(const LevelFault& fault);
 

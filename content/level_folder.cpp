@@ -76,8 +76,7 @@ LevelFolderResult LoadFolder(const fs::path& folder) {
     std::vector<fs::path> files;
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.starts_with('.') || it->path().extension() != ".json") continue;
+        if (!IsLevelFileName(it->path().filename().string())) continue;
         files.push_back(it->path());
     }
     if (ec) {
@@ -104,6 +103,10 @@ std::string Plural(size_t n, const char* one, const char* many) {
 }
 
 }  // namespace
+
+bool IsLevelFileName(std::string_view name) {
+    return !name.starts_with('.') && name.ends_with(".json") && name.size() > 5;
+}
 
 LevelFileResult LoadLevelFile(const fs::path& file) {
     try {

@@ -23,6 +23,11 @@ std::string Num(float v) {
     return fmt::format("{:g}", tenth == 0 ? 0.0f : tenth);
 }
 
+// `v` to a tenth, or to a hundredth where `other` would read the same to a tenth.
+std::string Near(float v, float other) {
+    return Num(v) == Num(other) ? fmt::format("{:.2f}", v) : Num(v);
+}
+
 std::string Place(Vec3 p) {
     return fmt::format("x {}, z {}", Num(p.x), Num(p.z));
 }
@@ -100,7 +105,7 @@ void CheckPath(const LevelDesc& level, const LevelForecast& forecast, Warnings& 
         out.push_back({"path.points",
                        fmt::format("the path {} from {} to {}, between points {} and {}{}", what,
                                    Place(a.position), Place(b.position), p, q, detail),
-                       {a.position, (a.position + b.position) * 0.5f, b.position}});
+                       {(a.position + b.position) * 0.5f}});
     }
 }
 
@@ -129,7 +134,8 @@ void CheckReach(const LevelDesc& level, const LevelForecast& forecast, Warnings&
             where = "it stands beyond the end of the path";
         else if (std::abs(offset) > reach)
             where = fmt::format("it stands {} units to the {} of the path and the hero reaches {}",
-                                Num(std::abs(offset)), offset >= 0 ? "right" : "left", Num(reach));
+                                Near(std::abs(offset), reach), offset >= 0 ? "right" : "left",
+                                Near(reach, std::abs(offset)));
         else
             where = "it stands behind the hero's start";
         const float radius = npc.detectionRadius.value_or(kDefaultDetectionRadius);
@@ -224,11 +230,11 @@ std::string Count(size_t n, const char* one, const char* many) {
 }
 
 std::string BodiesText(const LevelForecast& f) {
-    return fmt::format("{} the hero can take, {} on a platform × a group of {}",
-                       Count(static_cast<size_t>(f.ordinaryMet), "ordinary NPC", "ordinary NPCs"),
-                       Count(static_cast<size_t>(f.groups), "big one whose body lands",
-                             "big ones whose bodies land"),
-                       kEnemyGroupSize);
+    return fmt::format(
+        "{} the hero can take and {} of {} from big NPCs whose bodies land on a "
+        "platform",
+        Count(static_cast<size_t>(f.ordinaryMet), "ordinary NPC", "ordinary NPCs"),
+        Count(static_cast<size_t>(f.groups), "group", "groups"), kEnemyGroupSize);
 }
 
 void CheckMarkerCount(const LevelDesc& level, const LevelForecast& forecast, Warnings& out) {

@@ -101,6 +101,30 @@ TEST_F(GameSessionTest, ABigEnemyMetWithTheSpearLosesTheLevel) {
     EXPECT_EQ(analytics->events()[0].status, ProgressionStatus::Fail);
 }
 
+// With gameTime, a line ends with the level's game time: the frames' time at full speed, less
+// where slow motion ran (each skewered body slows the game with showSloMo).
+TEST_F(GameSessionTest, GameTimeIsTheLevelsTimeWithSlowMotionCountedAtItsPace) {
+    std::string slow = ShortLevel(R"({ "position": [0, 0, 8] })");
+    slow.insert(slow.rfind('}'), R"(, "player": { "showSloMo": true })");
+    for (const bool slowMotion : {false, true}) {
+        WriteLevel("01.json", slowMotion ? slow : ShortLevel(R"({ "position": [0, 0, 8] })"));
+        const Played p = Play({.content = content.path(), .screens = false, .gameTime = true}, 1,
+                              /*holdFinger=*/true);
+        ASSERT_EQ(p.lines.size(), 1u);
+        int frames = 0;
+        double seconds = 0;
+        ASSERT_EQ(
+            std::sscanf(p.lines[0].c_str(), "level 1 won bodies=1 marker=1 frames=%d time=%lf",
+                        &frames, &seconds),
+            2)
+            << p.lines[0];
+        if (slowMotion)
+            EXPECT_LT(seconds, frames / 60.0 - 0.5) << p.lines[0];
+        else
+            EXPECT_NEAR(seconds, frames / 60.0, 0.006) << p.lines[0];
+    }
+}
+
 // Saved levels outside 1..count still play a level, by the cycle of the level objects.
 TEST_F(GameSessionTest, AnySavedLevelNumberPlaysALevelOfTheCycle) {
     WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 8] })"));

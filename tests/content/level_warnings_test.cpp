@@ -180,9 +180,9 @@ const WarningCase kCases[] = {
     {"FewerMarkersThanBodies",
      [](json& d) { d["npcs"].push_back(Npc(0, 4, kBig)); },
      {{"markers",
-       "4 markers for up to 5 bodies (1 ordinary NPC the hero can take, 1 big one "
-       "whose body lands on a platform × a group of 4): a throw with more than 4 "
-       "bodies lands on marker 4 all the same"}}},
+       "4 markers for up to 5 bodies (1 ordinary NPC the hero can take and 1 group of 4 from "
+       "big NPCs whose bodies land on a platform): a throw with more than 4 bodies lands on "
+       "marker 4 all the same"}}},
     {"NoNpcAtAll",
      [](json& d) { d["npcs"] = json::array(); },
      {{"npcs", "the level cannot be won"}}},
