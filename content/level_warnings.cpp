@@ -205,21 +205,19 @@ void CheckLandings(const LevelDesc& level, const LevelForecast& forecast, Warnin
         for (size_t k = 0; k < n.landings.size(); ++k) {
             const BodyLanding& l = n.landings[k];
             if (l.platform && !l.pastTheEnd) continue;
-            const char* problem = !l.platform ? "off the ground" : "past the end of the path";
             what += fmt::format(
-                "{}{} at {}, {} units ahead of the strike at {} (where {} in {} bodies land)",
-                what.empty() ? "" : "; ", problem, Place(l.spot), Num(kStruckBodyLandings[k]),
-                Place(n.metAt), static_cast<int>(std::lround(kStruckBodyLandingShares[k] * 10)),
-                10);
+                "{}{} at {}, {} units ahead of the strike at {}, where {} in {} bodies land: {}",
+                what.empty() ? "" : "; ",
+                l.platform ? "past the end of the path" : "off the ground", Place(l.spot),
+                Num(kStruckBodyLandings[k]), Place(n.metAt),
+                static_cast<int>(std::lround(kStruckBodyLandingShares[k] * 10)), 10,
+                l.platform ? "its group stands where the hero never runs"
+                           : "it falls off the level and no group appears");
             places.push_back(l.spot);
         }
         if (what.empty()) continue;
         places.insert(places.begin(), level.npcs[i].position);
-        out.push_back({NpcField(i),
-                       fmt::format("the struck body of this big NPC lands {}: {}", what,
-                                   n.givesGroup ? "no group of NPCs appears there"
-                                                : "it gives no group of NPCs"),
-                       places});
+        out.push_back({NpcField(i), "the struck body of this big NPC lands " + what, places});
     }
 }
 

@@ -35,21 +35,6 @@ struct Seen {
 
 class ForecastPlayTest : public ::testing::Test {
   protected:
-    ForecastPlayTest() {
-        ResetLevelFlowStatics();
-        PrefsStore::Install(std::make_unique<PrefsStore>(data.path()));
-        AnalyticsService::Install(std::make_unique<RecordingAnalytics>());
-        PhoneBridge::Install(std::make_unique<RecordingPhoneBridge>());
-        SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
-    }
-    ~ForecastPlayTest() override {
-        PrefsStore::Install(nullptr);
-        AnalyticsService::Install(nullptr);
-        PhoneBridge::Install(nullptr);
-        SocialSdk::Install(nullptr);
-        ResetLevelFlowStatics();
-    }
-
     LevelDesc Write(const std::string& text) {
         std::ofstream(content.path() / "01-level.json") << text;
         const content::LevelFileResult r = content::LoadLevelFile(content.path() / "01-level.json");
@@ -111,6 +96,7 @@ class ForecastPlayTest : public ::testing::Test {
 
     TempFolder data;
     TempFolder content;
+    InstalledGameServices installed{data.path()};
 };
 
 TEST_F(ForecastPlayTest, AStruckBigNpcsGroupAppearsWhereTheForecastSaysItsBodyLands) {

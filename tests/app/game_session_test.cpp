@@ -26,23 +26,6 @@ using testing::HasSubstr;
 
 class GameSessionTest : public ::testing::Test {
   protected:
-    GameSessionTest() {
-        ResetLevelFlowStatics();
-        PrefsStore::Install(std::make_unique<PrefsStore>(data.path()));
-        auto rec = std::make_unique<RecordingAnalytics>();
-        analytics = rec.get();
-        AnalyticsService::Install(std::move(rec));
-        PhoneBridge::Install(std::make_unique<RecordingPhoneBridge>());
-        SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
-    }
-    ~GameSessionTest() override {
-        PrefsStore::Install(nullptr);
-        AnalyticsService::Install(nullptr);
-        PhoneBridge::Install(nullptr);
-        SocialSdk::Install(nullptr);
-        ResetLevelFlowStatics();
-    }
-
     void WriteLevel(const std::string& name, const std::string& text) {
         std::ofstream(content.path() / name) << text;
     }
@@ -83,7 +66,8 @@ class GameSessionTest : public ::testing::Test {
 
     TempFolder data;
     TempFolder content;
-    RecordingAnalytics* analytics = nullptr;
+    InstalledGameServices installed{data.path()};
+    RecordingAnalytics* analytics = installed.analytics;
 };
 
 TEST_F(GameSessionTest, OrdinaryEnemiesMetWithTheSpearEndOnItAndChooseTheMarker) {

@@ -24,21 +24,9 @@ using testing::HasSubstr;
 
 class LevelWatcherTest : public ::testing::Test {
   protected:
-    LevelWatcherTest() {
-        ResetLevelFlowStatics();
-        PrefsStore::Install(std::make_unique<PrefsStore>(data.path()));
-        AnalyticsService::Install(std::make_unique<RecordingAnalytics>());
-        PhoneBridge::Install(std::make_unique<RecordingPhoneBridge>());
-        SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
-    }
     ~LevelWatcherTest() override {
         watcher.reset();
         session.reset();
-        PrefsStore::Install(nullptr);
-        AnalyticsService::Install(nullptr);
-        PhoneBridge::Install(nullptr);
-        SocialSdk::Install(nullptr);
-        ResetLevelFlowStatics();
     }
 
     void Write(const std::string& name, const std::string& text) {
@@ -77,6 +65,7 @@ class LevelWatcherTest : public ::testing::Test {
 
     TempFolder data;
     TempFolder content;
+    InstalledGameServices installed{data.path()};
     EngineServices services{{}, nullptr};
     Engine engine{{.seed = 1, .fixedFrameTime = 1 / 60.0f}};
     std::optional<app::GameSession> session;

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "content/level_file.h"
+#include "content/level_warnings.h"
 
 namespace skewer::content {
 namespace {
@@ -447,7 +448,10 @@ TEST(LevelFileTest, TheDocumentedExampleIsAValidLevel) {
     ASSERT_NE(start, std::string::npos);
     const size_t end = text.find("```", start + 8);
     const LevelFileResult r = ParseLevel(text.substr(start + 8, end - start - 8), "example.json");
-    EXPECT_TRUE(r.level) << testing::PrintToString(Lines(r.faults));
+    ASSERT_TRUE(r.level) << testing::PrintToString(Lines(r.faults));
+    // Its markers fit its bodies, and it does all it means to.
+    for (const LevelWarning& w : FindLevelWarnings(*r.level))
+        ADD_FAILURE() << FormatWarning("example.json", w);
 }
 
 }  // namespace

@@ -158,9 +158,9 @@ const WarningCase kCases[] = {
      },
      {{"npcs[1].position",
        {"the struck body of this big NPC lands past the end of the path at x 0, z 35.4, 13.6 "
-        "units ahead of the strike at x 0, z 21.8 (where 2 in 10 bodies land)",
-        "; past the end of the path at x 0, z 41.6, 19.8 units ahead",
-        ": no group of NPCs appears there"}}}},
+        "units ahead of the strike at x 0, z 21.8, where 2 in 10 bodies land: its group stands "
+        "where the hero never runs",
+        "; past the end of the path at x 0, z 41.6, 19.8 units ahead"}}}},
     {"OnlyABigOneAndItsBodyFallsOff",
      [](json& d) {
          d["path"]["points"] = {{0, 0, 0}, {0, 0, 16}};
@@ -171,8 +171,9 @@ const WarningCase kCases[] = {
      },
      {{"npcs[0].position",
        {"the struck body of this big NPC lands off the ground at x 0, z 21.4, 13.6 units ahead of "
-        "the strike at x 0, z 7.8",
-        "; off the ground at x 0, z 27.6, 19.8 units ahead", ": it gives no group of NPCs"}},
+        "the strike at x 0, z 7.8, where 2 in 10 bodies land: it falls off the level and no "
+        "group appears",
+        "; off the ground at x 0, z 27.6, 19.8 units ahead"}},
       {"npcs",
        "the level cannot be won: no NPC the hero can take and no big one whose body "
        "gives a group (1 NPC in all), and a throw with no body loses"}}},
