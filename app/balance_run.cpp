@@ -23,6 +23,8 @@
 #include "app/stop_signals.h"
 #include "content/level_file.h"
 #include "content/level_forecast.h"
+#include "platform/files/temp_folder.h"
+#include "platform/files/whole_file.h"
 
 extern char** environ;
 
@@ -34,28 +36,6 @@ namespace fs = std::filesystem;
 constexpr const char* kSelf = "/proc/self/exe";  // this executable, even if rebuilt meanwhile
 constexpr float kDefaultJitter = 1;              // an average new player
 constexpr auto kPollEvery = std::chrono::milliseconds(5);
-
-// A folder of its own in the temporary folder, removed with everything in it when this goes.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "skewer-balance-XXXXXX").string();
-        if (!ec && mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    /// Empty when the folder could not be made.
-    [[nodiscard]] const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 // One run of one level.
 struct Run {
@@ -152,37 +132,15 @@ void StopAll(std::vector<Run>& running) {
     running.clear();
 }
 
-// Writes `text` to `file` through a temporary name, so that the file is whole or as before.
-std::string WriteFile(const fs::path& file, const std::string& text) {
-    const fs::path temporary = file.string() + fmt::format(".tmp-{}", getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return fmt::format("cannot write {}: {}", file.string(), std::strerror(errno));
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, file, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return fmt::format("cannot write {}: {}", file.string(), ec.message());
-    }
-    return {};
-}
-
 }  // namespace
 
-int RunBalance(const Options& options, std::ostream& progress, std::ostream& summary) {
+int RunBalance(const Options& options, const fs::path& levels, std::ostream& progress,
+               std::ostream& summary) {
     const auto began = std::chrono::steady_clock::now();
     const StopSignals signals;
 
     // 1. The levels, checked as each run will check them; faulty ones are left out there too.
-    const fs::path folder =
-        options.content.empty() ? content::DefaultLevelFolder() : options.content;
+    const fs::path& folder = levels;
     const content::LevelFolderResult loaded = content::LoadLevelFolder(folder);
     for (const content::LevelFault& fault : loaded.faults)
         progress << "skewer: " << content::FormatFault(fault) << " (not played)\n";
@@ -214,9 +172,9 @@ int RunBalance(const Options& options, std::ostream& progress, std::ostream& sum
                  << (ec ? ec.message() : "not a folder") << "\n";
         return 1;
     }
-    const TempFolder temp;
+    const TempFolder temp("skewer-balance");
     if (temp.path().empty()) {
-        progress << "skewer: cannot make a temporary folder: " << std::strerror(errno) << "\n";
+        progress << "skewer: cannot make a temporary folder: " << temp.error() << "\n";
         return 1;
     }
 
@@ -317,7 +275,7 @@ int RunBalance(const Options& options, std::ostream& progress, std::ostream& sum
                               .onlyLevel = options.level};
     for (const auto& [name, text] : {std::pair{"balance.svg", FormatSvg(header, summaries)},
                                      std::pair{"balance.md", FormatMarkdown(header, summaries)}}) {
-        if (std::string why = WriteFile(outDir / name, text); !why.empty()) {
+        if (std::string why = WriteWholeFile(outDir / name, text); !why.empty()) {
             progress << "skewer: " << why << "\n";
             return 1;
         }
@@ -330,8 +288,8 @@ int RunBalance(const Options& options, std::ostream& progress, std::ostream& sum
     return 0;
 }
 
-int RunBalance(const Options& options) {
-    return RunBalance(options, std::cerr, std::cout);
+int RunBalance(const Options& options, const fs::path& levels) {
+    return RunBalance(options, levels, std::cerr, std::cout);
 }
 
 }  // namespace skewer::app

@@ -386,12 +386,4 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     return {o, 0, {}};
 }
 
-std::filesystem::path DefaultDataDir(const char* xdgDataHome, const char* home) {
-    // Relative XDG paths are to be ignored, as the XDG base directory rules say.
-    if (xdgDataHome && *xdgDataHome && std::filesystem::path(xdgDataHome).is_absolute())
-        return std::filesystem::path(xdgDataHome) / "skewer";
-    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "skewer";
-    return std::filesystem::path("skewer-data");
-}
-
 }  // namespace skewer::app

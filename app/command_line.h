@@ -36,7 +36,7 @@ struct Options {
     int maxFrames = -1;      ///< -1: until the window closes (headless: kHeadlessFrames)
     std::optional<int> fps;  ///< frame cap of a window; unset: the display's rate; 0: none
     uint64_t seed = 1;
-    std::filesystem::path dataDir;  ///< empty: DefaultDataDir()
+    std::filesystem::path dataDir;  ///< empty: the host's (desktop: DesktopDataFolder())
     std::filesystem::path screenshot;
     bool autoplay = false;          ///< the built-in player holds the pointer
     std::optional<int> levels;      ///< exit right after this many level results
@@ -69,10 +69,5 @@ struct ParseResult {
 [[nodiscard]] ParseResult ParseCommandLine(const std::vector<std::string>& args);
 /// Returns the usage text, as --help prints it.
 [[nodiscard]] std::string Usage();
-
-/// Returns the default data folder: `xdgDataHome`/skewer when it is an absolute path, else
-/// `home`/.local/share/skewer, else skewer-data in the working folder. Null or empty counts as
-/// unset; main passes $XDG_DATA_HOME and $HOME.
-[[nodiscard]] std::filesystem::path DefaultDataDir(const char* xdgDataHome, const char* home);
 
 }  // namespace skewer::app

@@ -20,7 +20,7 @@ GameSession::GameSession(GameSessionSettings settings)
 GameSession::~GameSession() = default;
 
 bool GameSession::Load(std::ostream& errors) {
-    folder_ = settings_.content.empty() ? content::DefaultLevelFolder() : settings_.content;
+    folder_ = settings_.content;
     const std::filesystem::path& folder = folder_;
     content::LevelFolderResult loaded = content::LoadLevelFolder(folder);
     levels_ = std::move(loaded.levels);

@@ -4,7 +4,8 @@
 // player at the pointer; the result line of every level that ends goes to `results`.
 //
 // Use (the executable; tests do the same headless):
-//   GameSession session({.seed = 1, .autoplay = true, .maxResults = 3, .results = &std::cout});
+//   GameSession session({.content = levels, .seed = 1, .autoplay = true, .maxResults = 3,
+//                        .results = &std::cout});
 //   if (!session.Load(std::cerr)) return 3;      // no level can be played
 //   EngineServices services(...);
 //   Engine engine(...);
@@ -31,7 +32,7 @@
 namespace skewer::app {
 
 struct GameSessionSettings {
-    std::filesystem::path content;  ///< level folder; empty: the shipped levels
+    std::filesystem::path content;  ///< the folder of the level files to play
     uint64_t seed = 1;              ///< varies the synthesised sounds and the autoplay's slips
     bool autoplay = false;          ///< the built-in player holds the pointer
     /// Slips of the built-in player (see AutoplaySettings): a little, so that a retry of a lost

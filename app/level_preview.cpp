@@ -8,9 +8,9 @@
 #include "content/level_warnings.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
+#include "platform/host/make_renderer.h"
+#include "platform/host/sdl/window.h"
 #include "platform/render/png_writer.h"
-#include "platform/window/window.h"
-#include "platform/window/window_loop.h"
 
 namespace skewer::app {
 

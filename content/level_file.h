@@ -4,7 +4,7 @@
 // documented for level designers in docs/levels.md.
 //
 // Use:
-//   LevelFolderResult content = LoadLevelFolder(DefaultLevelFolder());
+//   LevelFolderResult content = LoadLevelFolder(levels);   // the host names the folder
 //   for (const LevelFault& f : content.faults) Log::Error(FormatFault(f));
 //   BuildLevels(content.levels);  // only the valid levels, in play order
 //
@@ -64,11 +64,6 @@ struct LevelFolderResult {
 
 /// Formats a fault as one line: "file: field: reason" ("file: reason" without a field).
 [[nodiscard]] std::string FormatFault(const LevelFault& fault);
-
-/// Returns the default content folder: the source tree's assets/levels, found next to or up
-/// to two folders above the running executable, else the source folder the game was built
-/// from.
-[[nodiscard]] std::filesystem::path DefaultLevelFolder();
 
 /// Checks every level file of `folder` and writes every fault to `out`, one line each, then
 /// every warning about the valid levels (content/level_warnings.h), then a summary line;

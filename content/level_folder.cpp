@@ -1,5 +1,5 @@
-// Level files on disk: reading one file, loading a content folder in file-name order, finding
-// the default content folder, and the level check of the command line.
+// Level files on disk: reading one file, loading a content folder in file-name order, and the
+// level check of the command line.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -9,10 +9,6 @@
 
 #include "content/level_file.h"
 #include "content/level_warnings.h"
-
-#ifndef SKEWER_SOURCE_DIR
-#error "SKEWER_SOURCE_DIR must name the source tree (set by CMakeLists.txt)"
-#endif
 
 namespace skewer::content {
 namespace fs = std::filesystem;
@@ -125,24 +121,6 @@ LevelFolderResult LoadLevelFolder(const fs::path& folder) {
             {folder.string(), "", std::string("could not be read: ") + e.what()});
         return failed;
     }
-}
-
-fs::path DefaultLevelFolder() {
-    // The game runs as build/skewer and the tests as build-test/tests/test_*, so the source
-    // tree is one or two folders above the executable; an installed game keeps its assets
-    // beside it.
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path dir = exe.parent_path();
-        for (int up = 0; up <= 2 && !dir.empty(); ++up) {
-            const fs::path candidate = dir / "assets" / "levels";
-            if (fs::is_directory(candidate, ec)) return candidate;
-            if (dir == dir.parent_path()) break;
-            dir = dir.parent_path();
-        }
-    }
-    return fs::path(SKEWER_SOURCE_DIR) / "assets" / "levels";
 }
 
 int CheckLevels(const fs::path& folder, std::ostream& out, bool strict) {

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <stb_truetype.h>
 
+#include "platform/core/application.h"
 #include "platform/core/log.h"
 
 namespace skewer {
@@ -101,7 +102,12 @@ Font::Font(const std::filesystem::path& path) {
 Font::~Font() = default;
 
 Font& Font::Default() {
-    static Font font(kDefaultPath);
+    static Font font(Application::fontFolder() / kRegularFile);
+    return font;
+}
+
+Font& Font::Bold() {
+    static Font font(Application::fontFolder() / kBoldFile);
     return font;
 }
 

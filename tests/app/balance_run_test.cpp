@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/balance_report.h"
+#include "platform/files/temp_folder.h"
 #include "tests/app/short_level.h"
 #include "tests/support/game_executable.h"
 
@@ -32,11 +33,10 @@ class BalanceRunTest : public testing::Test {
     void SetUp() override {
         game = skewer::test::GameExecutable();
         ASSERT_TRUE(fs::exists(game)) << "no game executable at " << game;
-        dir = skewer::test::MakeTempFolder("skewer-balance-test");
-        ASSERT_FALSE(dir.empty());
+        dir = temp_.path();
+        ASSERT_FALSE(dir.empty()) << temp_.error();
         for (const char* sub : {"content", "home", "tmp"}) fs::create_directories(dir / sub);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void WriteLevel(const std::string& name, const std::string& text) {
         std::ofstream(dir / "content" / name) << text;
@@ -65,6 +65,8 @@ class BalanceRunTest : public testing::Test {
     }
     std::string Content() const { return "--content '" + (dir / "content").string() + "'"; }
 
+    skewer::TempFolder temp_{
+        "skewer-balance-test"};  // removed with everything in it after the test
     fs::path game, dir;
 };
 
@@ -115,7 +117,7 @@ TEST_F(BalanceRunTest, PlaysEachLevelOfTheFolderAndWritesTheReport) {
         rows.push_back(s);
     }
     const std::string expected =
-        FormatMarkdown({.runs = 2, .content = "", .frameTime = 1 / 60.0}, rows);
+        FormatMarkdown({.runs = 2, .content = "", .frameTime = 1 / 60.0, .onlyLevel = {}}, rows);
     for (int level = 1; level <= 2; ++level) {
         const size_t row = expected.find(fmt::format("\n| {} |", level));
         ASSERT_NE(row, std::string::npos);

@@ -257,25 +257,5 @@ TEST(CommandLineTest, HelpGivesTheUsageWithEveryOptionAndTheDataFolder) {
     }
 }
 
-TEST(DefaultDataDirTest, FollowsXdgThenHomeThenTheWorkingFolder) {
-    struct Case {
-        const char* xdg;
-        const char* home;
-        const char* folder;
-    };
-    const Case cases[] = {
-        {"/x/data", "/home/a", "/x/data/skewer"},
-        {"", "/home/a", "/home/a/.local/share/skewer"},
-        {"relative/data", "/home/a", "/home/a/.local/share/skewer"},  // XDG paths are absolute
-        {nullptr, "/home/a", "/home/a/.local/share/skewer"},
-        {nullptr, nullptr, "skewer-data"},
-        {"", "", "skewer-data"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(DefaultDataDir(c.xdg, c.home), c.folder)
-            << (c.xdg ? c.xdg : "(unset)") << ", " << (c.home ? c.home : "(unset)");
-    }
-}
-
 }  // namespace
 }  // namespace skewer::app

@@ -94,8 +94,8 @@ class ForecastPlayTest : public ::testing::Test {
         return seen;
     }
 
-    TempFolder data;
-    TempFolder content;
+    TempFolder data{"skewer-forecast-data"};
+    TempFolder content{"skewer-forecast-levels"};
     InstalledGameServices installed{data.path()};
 };
 

@@ -15,6 +15,7 @@
 #include "level_flow/game_manager.h"
 #include "level_flow/level_manager.h"
 #include "platform/core/log.h"
+#include "platform/host/desktop/desktop_roots.h"
 #include "tests/app/short_level.h"
 #include "tests/level_flow/level_flow_test_support.h"
 
@@ -64,8 +65,8 @@ class GameSessionTest : public ::testing::Test {
         return played;
     }
 
-    TempFolder data;
-    TempFolder content;
+    TempFolder data{"skewer-session-data"};
+    TempFolder content{"skewer-session-levels"};
     InstalledGameServices installed{data.path()};
     RecordingAnalytics* analytics = installed.analytics;
 };
@@ -170,7 +171,7 @@ TEST_F(GameSessionTest, AFolderWithoutAPlayableLevelSaysSoInOneLine) {
 // menu, then next level or restart): after the last result the store holds the level that
 // result names (its button is not pressed), and every end was reported.
 TEST_F(GameSessionTest, AutoplayPlaysTheShippedLevelsInOrderAndStopsAfterTheLastResult) {
-    const Played p = Play({.content = {}, .seed = 3, .autoplay = true}, 2);
+    const Played p = Play({.content = DesktopLevelFolder(), .seed = 3, .autoplay = true}, 2);
     ASSERT_EQ(p.lines.size(), 2u);
     const std::regex result(
         R"(level (\d+) (won bodies=\d+ marker=\d+|lost bodies=\d+) frames=\d+)");

@@ -14,8 +14,10 @@
 #include "app/level_map.h"
 #include "content/level_file.h"
 #include "platform/core/screen.h"
-#include "platform/window/window_loop.h"
-#include "tests/platform/window/skip_without_gl.h"
+#include "platform/files/temp_folder.h"
+#include "platform/host/make_renderer.h"
+#include "platform/host/sdl/window.h"
+#include "tests/platform/host/skip_without_gl.h"
 #include "tests/support/game_executable.h"
 
 namespace skewer::test {
@@ -139,12 +141,7 @@ class PreviewRunTest : public ::testing::Test {
     void SetUp() override {
         game = GameExecutable();
         ASSERT_TRUE(std::filesystem::exists(game)) << game;
-        dir = MakeTempFolder("skewer-preview");
-        ASSERT_FALSE(dir.empty());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+        ASSERT_FALSE(dir.empty()) << temp.error();
     }
     int Run(const std::string& args) {
         const std::string cmd = "cd '" + dir.string() +
@@ -160,7 +157,8 @@ class PreviewRunTest : public ::testing::Test {
         return text.str();
     }
 
-    std::filesystem::path game, dir;
+    TempFolder temp{"skewer-preview"};  // removed with everything in it after the test
+    std::filesystem::path game, dir = temp.path();
 };
 
 TEST_F(PreviewRunTest, WritesThePictureAndPrintsTheWarnings) {

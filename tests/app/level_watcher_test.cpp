@@ -63,8 +63,8 @@ class LevelWatcherTest : public ::testing::Test {
     }
     static int LevelNumber() { return LevelManager::Instance->CurrentLevel(); }
 
-    TempFolder data;
-    TempFolder content;
+    TempFolder data{"skewer-watch-data"};
+    TempFolder content{"skewer-watch-levels"};
     InstalledGameServices installed{data.path()};
     EngineServices services{{}, nullptr};
     Engine engine{{.seed = 1, .fixedFrameTime = 1 / 60.0f}};

@@ -14,6 +14,8 @@
 
 #include "content/level_file.h"
 #include "content/level_warnings.h"
+#include "platform/files/temp_folder.h"
+#include "platform/host/desktop/desktop_roots.h"
 
 namespace skewer::content {
 namespace {
@@ -55,26 +57,12 @@ constexpr const char* kMinimalLevel = R"({
   "markers": [[0, 0, 34]]
 })";
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = fs::temp_directory_path() / "skewer-levels-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    [[nodiscard]] const fs::path& path() const { return path_; }
+// A folder of level files for one test.
+struct LevelFolder : TempFolder {
+    LevelFolder() : TempFolder("skewer-levels") {}
     void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(path_ / name, std::ios::binary) << text;
+        std::ofstream(path() / name, std::ios::binary) << text;
     }
-
-  private:
-    fs::path path_;
 };
 
 std::vector<std::string> Lines(const std::vector<LevelFault>& faults) {
@@ -361,7 +349,7 @@ TEST(LevelFileTest, HostileInputGivesFaultsNotCrashes) {
 }
 
 TEST(LevelFileTest, FolderLoadsItsValidLevelsInFileNameOrderAndReportsTheRest) {
-    TempFolder folder;
+    LevelFolder folder;
     ASSERT_FALSE(folder.path().empty());
     folder.Write("10-later.json", kMinimalLevel);
     folder.Write("02-sooner.json", kFullLevel);
@@ -385,7 +373,7 @@ TEST(LevelFileTest, FolderLoadsItsValidLevelsInFileNameOrderAndReportsTheRest) {
 }
 
 TEST(LevelFileTest, MissingOrEmptyFolderIsAFault) {
-    TempFolder folder;
+    LevelFolder folder;
     ASSERT_FALSE(folder.path().empty());
     const fs::path missing = folder.path() / "nowhere";
     EXPECT_THAT(Lines(LoadLevelFolder(missing).faults),
@@ -404,7 +392,7 @@ TEST(LevelFileTest, MissingOrEmptyFolderIsAFault) {
 }
 
 TEST(LevelFileTest, CheckPrintsWarningsAfterTheFaultsAndStrictCountsThem) {
-    TempFolder folder;
+    LevelFolder folder;
     ASSERT_FALSE(folder.path().empty());
     json warned = json::parse(kMinimalLevel);
     warned["markers"].push_back({0, 0, 50});  // past the end of the ground
@@ -431,7 +419,7 @@ TEST(LevelFileTest, CheckPrintsWarningsAfterTheFaultsAndStrictCountsThem) {
 }
 
 TEST(LevelFileTest, ShippedLevelsAllPass) {
-    const fs::path folder = DefaultLevelFolder();
+    const fs::path folder = DesktopLevelFolder();
     EXPECT_EQ(folder.filename(), "levels");
     std::ostringstream out;
     EXPECT_EQ(CheckLevels(folder, out), kCheckLevelsOk) << out.str();
@@ -440,7 +428,7 @@ TEST(LevelFileTest, ShippedLevelsAllPass) {
 }
 
 TEST(LevelFileTest, TheDocumentedExampleIsAValidLevel) {
-    const fs::path page = DefaultLevelFolder().parent_path().parent_path() / "docs" / "levels.md";
+    const fs::path page = DesktopLevelFolder().parent_path().parent_path() / "docs" / "levels.md";
     std::ifstream in(page);
     ASSERT_TRUE(in) << page;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "content/level_file.h"
+#include "platform/host/desktop/desktop_roots.h"
 
 namespace skewer::content {
 namespace {
@@ -224,7 +225,7 @@ TEST(LevelWarningsTest, ALineNamesFileFieldAndReason) {
 }
 
 TEST(LevelWarningsTest, TheShippedLevelsGiveNone) {
-    const LevelFolderResult shipped = LoadLevelFolder(DefaultLevelFolder());
+    const LevelFolderResult shipped = LoadLevelFolder(DesktopLevelFolder());
     ASSERT_TRUE(shipped.faults.empty());
     for (const LevelDesc& level : shipped.levels)
         for (const LevelWarning& w : FindLevelWarnings(level))

@@ -29,6 +29,7 @@
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
+#include "platform/files/temp_folder.h"
 #include "platform/services/desktop/desktop_social_sdk.h"
 #include "platform/services/recording_analytics.h"
 #include "platform/services/recording_phone_bridge.h"
@@ -56,25 +57,6 @@ class FakeScreenFlow : public ComponentOf<FakeScreenFlow, ScreenFlow> {
     void HandleLevelComplete(bool win) {
         if (onLevelComplete) onLevelComplete(win);
     }
-};
-
-/// A temporary folder for one test, removed with everything in it afterwards.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = std::filesystem::temp_directory_path() / "skewer-flow-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
 };
 
 /// Puts every process-wide value of the level flow back to its process-start state.
@@ -188,7 +170,7 @@ class LevelFlowTest : public ::testing::Test {
         return out;
     }
 
-    TempFolder folder;
+    TempFolder folder{"skewer-flow"};
     RecordingAnalytics* analytics = nullptr;
     RecordingPhoneBridge* bridge = nullptr;
     DesktopSocialSdk* social = nullptr;

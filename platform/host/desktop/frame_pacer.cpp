@@ -1,4 +1,4 @@
-#include "platform/window/frame_pacer.h"
+#include "platform/host/desktop/frame_pacer.h"
 
 #include <thread>
 

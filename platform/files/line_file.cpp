@@ -1,27 +1,19 @@
-#include "platform/services/desktop/line_file.h"
+#include "platform/files/line_file.h"
+
+#include "platform/files/folder_sync.h"
+#include "platform/files/storage_sync.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 #include <utility>
 
 namespace skewer {
 namespace {
 
 constexpr mode_t kFileMode = 0644;
-
-// Syncs the folder that holds `path`, so that a newly made entry in it is durable.
-int SyncFolder(const std::filesystem::path& path) {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
-}
 
 // Says why a file below `path`'s folder cannot be made when opening it gave ENOENT: a folder
 // that does not exist because its parent may not be written to (the data folder could not be
@@ -48,10 +40,6 @@ bool EndsMidLine(int fd) {
 }
 
 }  // namespace
-
-std::string ErrnoText(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
 
 LineFile::~LineFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -81,7 +69,7 @@ int LineFile::Open(const std::filesystem::path& path) {
     if (fd_ < 0) return errno == ENOENT ? MissingFolderError(path) : errno;
     startWithNewline_ = !created && EndsMidLine(fd_);
     if (created) {
-        const int error = ::fsync(fd_) == 0 ? SyncFolder(path) : errno;
+        const int error = ::fsync(fd_) == 0 ? SyncFolderOf(path) : errno;
         if (error != 0) {
             ::close(fd_);
             fd_ = -1;
@@ -109,7 +97,9 @@ int LineFile::Append(std::string_view line, bool sync) {
         return ENOSPC;
     }
     startWithNewline_ = false;
-    if (sync && ::fdatasync(fd_) != 0) return errno;
+    if (!sync) return 0;
+    if (::fdatasync(fd_) != 0) return errno;
+    SyncStorage();
     return 0;
 }
 

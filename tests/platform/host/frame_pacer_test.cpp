@@ -1,6 +1,6 @@
 // The frame pacer: frames start one period apart, and a slow frame is not made up for with a
 // burst of fast ones.
-#include "platform/window/frame_pacer.h"
+#include "platform/host/desktop/frame_pacer.h"
 
 #include <gtest/gtest.h>
 

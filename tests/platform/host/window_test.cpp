@@ -14,11 +14,11 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
+#include "platform/host/sdl/sdl_pointer_source.h"
+#include "platform/host/sdl/window.h"
 #include "platform/input/input.h"
 #include "platform/render/gl/gl_render_backend.h"
-#include "platform/window/sdl_pointer_source.h"
-#include "platform/window/window.h"
-#include "tests/platform/window/skip_without_gl.h"
+#include "tests/platform/host/skip_without_gl.h"
 
 namespace skewer {
 namespace {

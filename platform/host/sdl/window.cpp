@@ -1,4 +1,4 @@
-#include "platform/window/window.h"
+#include "platform/host/sdl/window.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,7 +1,7 @@
-#include "platform/window/sdl_pointer_source.h"
+#include "platform/host/sdl/sdl_pointer_source.h"
 
+#include "platform/host/sdl/window.h"
 #include "platform/input/pointer_tracker.h"
-#include "platform/window/window.h"
 
 namespace skewer {
 

@@ -1,6 +1,6 @@
 // The OpenGL back end in an offscreen window: what it draws (a lit box, its shadow, particles,
-// the 2D pass, small text), its GPU copies and read-backs, its draw calls, its OpenGL messages,
-// and the screenshot of the window loop.
+// the 2D pass, small text), its GPU copies and read-backs, its draw calls and its OpenGL
+// messages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,13 +13,14 @@
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
-#include <stb_image.h>
 #include <stb_truetype.h>
 
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
+#include "platform/host/make_renderer.h"
+#include "platform/host/sdl/window.h"
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
 #include "platform/render/font.h"
@@ -28,10 +29,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/null_render_backend.h"
 #include "platform/render/png_writer.h"
-#include "platform/window/window.h"
-#include "platform/window/window_loop.h"
-#include "tests/platform/window/skip_without_gl.h"
-#include "tests/support/temp_file.h"
+#include "tests/platform/host/skip_without_gl.h"
 
 namespace skewer {
 namespace {
@@ -235,7 +233,7 @@ TEST_F(GlRenderTest, ScreenQuadsTextAndParticlesLandWhereAsked) {
 // `pixelHeight`, pen at (penX, baseline) of a width × height image, rows from the bottom.
 std::vector<float> ReferenceCoverage(std::string_view text, float pixelHeight, float penX,
                                      int baseline, int width, int height) {
-    std::ifstream in(Font::kDefaultPath, std::ios::binary);
+    std::ifstream in(Application::fontFolder() / Font::kRegularFile, std::ios::binary);
     const std::vector<unsigned char> data{std::istreambuf_iterator<char>(in), {}};
     stbtt_fontinfo info;
     std::vector<float> out(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
@@ -381,24 +379,6 @@ TEST_F(GlRenderTest, ResizeChangesTheViewportOfTheNextFrame) {
     EXPECT_EQ(frame.height, 200);
     window_->RequestSize(540, 960);
     ASSERT_FALSE(window_->PumpEvents());
-}
-
-TEST_F(GlRenderTest, WindowLoopWritesTheLastFrame) {
-    Add(*box, red, {0, 0, 0});
-    const test::TempFile shot("window_loop", ".png");
-    EXPECT_EQ(
-        RunWindowLoop(engine, *window_, *renderer, {.maxFrames = 3, .screenshot = shot.path()}), 0);
-    EXPECT_EQ(Time::frameCount(), 3u);
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(shot.path().c_str(), &w, &h, &n, 4);
-    ASSERT_NE(px, nullptr);
-    EXPECT_EQ(w, 540);
-    EXPECT_EQ(h, 960);
-    EXPECT_EQ(px[0], ToColor32(camera->clearColor).r);  // top left: the background
-    stbi_image_free(px);
-    EXPECT_EQ(RunWindowLoop(engine, *window_, *renderer,
-                            {.maxFrames = 1, .screenshot = "/nonexistent-folder/x.png"}),
-              1);
 }
 
 }  // namespace

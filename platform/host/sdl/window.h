@@ -3,7 +3,7 @@
 // its events: quit requests, size changes (which set Screen's size) and the mouse and touch
 // events that SdlPointerSource turns into the primary pointer.
 //
-// Use (see also RunWindowLoop in window_loop.h):
+// Use (see also RunDesktopLoop in desktop/desktop_loop.h):
 //   std::string error;
 //   std::unique_ptr<Window> window = Window::Open({.title = "Skewer"}, error);
 //   if (!window) { Log::Error(error); ... run headless ... }
@@ -21,7 +21,7 @@
 // event never leaves the pointer held.
 //
 // Desktop conventions: F11 switches between the window and the whole screen; while the window
-// has lost the focus to another one, focusLost() is true and the window loop pauses the game.
+// has lost the focus to another one, focusLost() is true and the desktop loop pauses the game.
 //
 // SDL is told to leave SIGINT and SIGTERM alone: the program handles them.
 

@@ -1,7 +1,7 @@
 #pragma once
-// LineFile: a text file that whole lines are appended to, for the desktop's event and log
-// files. Each line goes out in a single write() with its newline, so a process killed between
-// two lines leaves whole lines only; a file that an earlier run left ending mid-line gets a
+// LineFile: a text file that whole lines are appended to (the analytics events, the log). Each
+// line goes out in a single write() with its newline, so a process killed between two lines
+// leaves whole lines only; a file that an earlier run left ending mid-line gets a
 // line break before the first new line, so the fragment never glues onto it.
 //
 // Use:
@@ -10,11 +10,14 @@
 //   if (int error = file.Append(line, true); error != 0) ...
 //
 // A file that Open creates is synced together with its folder, so the file itself survives a
-// power loss, not only its contents.
+// power loss, not only its contents. A synced line is also handed to SyncStorage
+// (storage_sync.h), which keeps it in a browser's database.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "platform/files/errno_text.h"
 
 namespace skewer {
 
@@ -40,8 +43,5 @@ class LineFile {
     bool startWithNewline_ = false;  // the file ended mid-line when it was opened
     std::string buffer_;             // the bytes of one write
 };
-
-/// Returns the text of an errno value, e.g. "Permission denied".
-[[nodiscard]] std::string ErrnoText(int error);
 
 }  // namespace skewer
