@@ -34,7 +34,7 @@ constexpr float kThrowStartUp = 3.43f;
 constexpr float kThrowStartAhead = 2.71f;
 
 // At most this many frames are forecast for one course; longer paths take longer steps.
-constexpr size_t kMaxFrames = 100000;
+constexpr size_t kMaxFrames = 20000;
 
 float SpearHeadCentre() {
     return kSpearHand + kSpearReach + kSpearHeadLength / 2 - kSpearTriggerBack;

@@ -74,23 +74,18 @@ Footing FootingAt(const LevelDesc& level, Vec3 feet) {
     return Footing::OnTop;
 }
 
-// Returns the control point before `distance` along the path, and the one after.
-std::pair<size_t, size_t> PointsAround(const LevelDesc& level, const LevelCourse& course,
-                                       float distance) {
-    size_t before = 0;
-    for (size_t i = 0; i < level.pathPoints.size(); ++i) {
-        const Vec3 p = level.pathPoints[i];
-        if (course.Nearest({p.x, p.z}).distance <= distance) before = i;
-    }
-    return {before, std::min(before + 1, level.pathPoints.size() - 1)};
-}
-
 void CheckPath(const LevelDesc& level, const LevelForecast& forecast, Warnings& out) {
     const std::vector<CourseFrame>& frames = forecast.course.frames();
+    std::vector<Footing> footing(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) footing[i] = FootingAt(level, frames[i].position);
+    // How far along the path each control point lies, to name the points around a stretch.
+    std::vector<float> along;
+    for (const Vec3 p : level.pathPoints)
+        along.push_back(forecast.course.Nearest({p.x, p.z}).distance);
     size_t start = 0;
     for (size_t i = 1; i <= frames.size(); ++i) {
-        const Footing was = FootingAt(level, frames[start].position);
-        if (i < frames.size() && FootingAt(level, frames[i].position) == was) continue;
+        const Footing was = footing[start];
+        if (i < frames.size() && footing[i] == was) continue;
         const CourseFrame& a = frames[start];
         const CourseFrame& b = frames[i - 1];
         start = i;
@@ -98,7 +93,10 @@ void CheckPath(const LevelDesc& level, const LevelForecast& forecast, Warnings& 
         const char* what = was == Footing::Empty    ? "runs over empty space"
                            : was == Footing::OffTop ? "runs off every platform's top"
                                                     : "runs inside a box";
-        const auto [p, q] = PointsAround(level, forecast.course, a.distance);
+        size_t p = 0;
+        for (size_t k = 0; k < along.size(); ++k)
+            if (along[k] <= a.distance) p = k;
+        const size_t q = std::min(p + 1, along.size() - 1);
         std::string detail;
         if (was == Footing::OffTop)
             detail = " (" + WhyNotStanding(level.platforms, a.position) + ")";
