@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/log.h"
-#include "platform/window/window_loop.h"
+#include "platform/host/desktop/desktop_loop.h"
 
 namespace skewer::app {
 

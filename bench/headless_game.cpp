@@ -17,6 +17,7 @@
 #include "level_flow/haptic_feedback.h"
 #include "level_flow/level_manager.h"
 #include "platform/core/application.h"
+#include "platform/host/desktop/desktop_roots.h"
 #include "platform/particles/particle_world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/services/desktop/desktop_social_sdk.h"
@@ -38,11 +39,10 @@ void ResetLevelFlowStatics() {
 }  // namespace
 
 OutsideServices::OutsideServices() {
-    std::string pattern = std::filesystem::temp_directory_path() / "skewer-bench-XXXXXX";
-    if (mkdtemp(pattern.data())) folder_ = pattern;
     ResetLevelFlowStatics();
-    PrefsStore::Install(folder_.empty() ? std::make_unique<PrefsStore>(PrefsStore::InMemory())
-                                        : std::make_unique<PrefsStore>(folder_));
+    PrefsStore::Install(folder_.path().empty()
+                            ? std::make_unique<PrefsStore>(PrefsStore::InMemory())
+                            : std::make_unique<PrefsStore>(folder_.path()));
     AnalyticsService::Install(std::make_unique<RecordingAnalytics>());
     PhoneBridge::Install(std::make_unique<RecordingPhoneBridge>());
     SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
@@ -54,8 +54,6 @@ OutsideServices::~OutsideServices() {
     PhoneBridge::Install(nullptr);
     SocialSdk::Install(nullptr);
     ResetLevelFlowStatics();
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
 
 bool RunUntil(Engine& engine, const std::function<bool()>& done, int maxFrames) {
@@ -79,7 +77,7 @@ bool Replay(Engine& engine) {
 }
 
 std::vector<content::LevelDesc> ShippedLevels() {
-    return content::LoadLevelFolder(content::DefaultLevelFolder()).levels;
+    return content::LoadLevelFolder(DesktopLevelFolder()).levels;
 }
 
 size_t BusiestLevel(const std::vector<content::LevelDesc>& levels) {
@@ -166,7 +164,7 @@ void CombatWatch::OnLevelComplete(bool) {
 
 BusiestLevelGame::BusiestLevelGame(bool autoplay)
     // One result line, then no going on: the benchmarks reload the level themselves.
-    : session({.content = {}, .seed = 1, .autoplay = autoplay, .maxResults = 1}) {
+    : session({.content = DesktopLevelFolder(), .seed = 1, .autoplay = autoplay, .maxResults = 1}) {
     PrefsStore::Current().SetInt(LevelManager::kLevelKey,
                                  static_cast<int>(BusiestLevel(ShippedLevels())) + 1);
     std::ostringstream errors;

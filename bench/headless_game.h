@@ -26,6 +26,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/ref.h"
+#include "platform/files/temp_folder.h"
 
 namespace skewer {
 class Npc;
@@ -51,10 +52,10 @@ class OutsideServices {
     OutsideServices(const OutsideServices&) = delete;
     OutsideServices& operator=(const OutsideServices&) = delete;
 
-    [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
+    [[nodiscard]] const std::filesystem::path& folder() const { return folder_.path(); }
 
   private:
-    std::filesystem::path folder_;
+    TempFolder folder_{"skewer-bench"};
 };
 
 /// The busiest shipped level opened headless as the game plays it (start scene, game scene,

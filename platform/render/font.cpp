@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <stb_truetype.h>
 
+#include "platform/core/application.h"
 #include "platform/core/log.h"
 
 namespace skewer {
@@ -137,7 +138,12 @@ const Font::Bake& Font::BakeAt(size_t b) const {
 Font::~Font() = default;
 
 Font& Font::Default() {
-    static Font font(kDefaultPath);
+    static Font font(Application::fontFolder() / kRegularFile);
+    return font;
+}
+
+Font& Font::Bold() {
+    static Font font(Application::fontFolder() / kBoldFile);
     return font;
 }
 

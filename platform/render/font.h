@@ -37,8 +37,9 @@ struct GlyphQuad {
 
 class Font {
   public:
-    /// Path of the default font.
-    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    /// File names of the game's fonts in the host's font folder (Application::fontFolder()).
+    static constexpr const char* kRegularFile = "DejaVuSans.ttf";
+    static constexpr const char* kBoldFile = "DejaVuSans-Bold.ttf";
 
     /// Loads and rasterises the font file; on failure loaded() is false and one error is logged.
     explicit Font(const std::filesystem::path& path);
@@ -46,8 +47,10 @@ class Font {
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    /// Returns the process-wide default font.
+    /// Returns the process-wide default font (kRegularFile), loaded on first use.
     [[nodiscard]] static Font& Default();
+    /// Returns the process-wide bold font (kBoldFile), loaded on first use.
+    [[nodiscard]] static Font& Bold();
 
     [[nodiscard]] bool loaded() const { return atlas_ != nullptr; }
     /// Returns the atlas (white letters on transparent black); loaded fonts only.

@@ -15,6 +15,7 @@
 #include "level_flow/game_manager.h"
 #include "level_flow/level_manager.h"
 #include "platform/core/log.h"
+#include "platform/host/desktop/desktop_roots.h"
 #include "tests/app/short_level.h"
 #include "tests/level_flow/level_flow_test_support.h"
 
@@ -26,23 +27,6 @@ using testing::HasSubstr;
 
 class GameSessionTest : public ::testing::Test {
   protected:
-    GameSessionTest() {
-        ResetLevelFlowStatics();
-        PrefsStore::Install(std::make_unique<PrefsStore>(data.path()));
-        auto rec = std::make_unique<RecordingAnalytics>();
-        analytics = rec.get();
-        AnalyticsService::Install(std::move(rec));
-        PhoneBridge::Install(std::make_unique<RecordingPhoneBridge>());
-        SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
-    }
-    ~GameSessionTest() override {
-        PrefsStore::Install(nullptr);
-        AnalyticsService::Install(nullptr);
-        PhoneBridge::Install(nullptr);
-        SocialSdk::Install(nullptr);
-        ResetLevelFlowStatics();
-    }
-
     void WriteLevel(const std::string& name, const std::string& text) {
         std::ofstream(content.path() / name) << text;
     }
@@ -81,9 +65,10 @@ class GameSessionTest : public ::testing::Test {
         return played;
     }
 
-    TempFolder data;
-    TempFolder content;
-    RecordingAnalytics* analytics = nullptr;
+    TempFolder data{"skewer-session-data"};
+    TempFolder content{"skewer-session-levels"};
+    InstalledGameServices installed{data.path()};
+    RecordingAnalytics* analytics = installed.analytics;
 };
 
 TEST_F(GameSessionTest, OrdinaryEnemiesMetWithTheSpearEndOnItAndChooseTheMarker) {
@@ -99,6 +84,30 @@ TEST_F(GameSessionTest, ABigEnemyMetWithTheSpearLosesTheLevel) {
     EXPECT_THAT(p.lines, ElementsAre(testing::MatchesRegex("level 1 lost bodies=0 frames=[0-9]+")));
     EXPECT_EQ(analytics->events().size(), 1u);
     EXPECT_EQ(analytics->events()[0].status, ProgressionStatus::Fail);
+}
+
+// With gameTime, a line ends with the level's game time: the frames' time at full speed, less
+// where slow motion ran (each skewered body slows the game with showSloMo).
+TEST_F(GameSessionTest, GameTimeIsTheLevelsTimeWithSlowMotionCountedAtItsPace) {
+    std::string slow = ShortLevel(R"({ "position": [0, 0, 8] })");
+    slow.insert(slow.rfind('}'), R"(, "player": { "showSloMo": true })");
+    for (const bool slowMotion : {false, true}) {
+        WriteLevel("01.json", slowMotion ? slow : ShortLevel(R"({ "position": [0, 0, 8] })"));
+        const Played p = Play({.content = content.path(), .screens = false, .gameTime = true}, 1,
+                              /*holdFinger=*/true);
+        ASSERT_EQ(p.lines.size(), 1u);
+        int frames = 0;
+        double seconds = 0;
+        ASSERT_EQ(
+            std::sscanf(p.lines[0].c_str(), "level 1 won bodies=1 marker=1 frames=%d time=%lf",
+                        &frames, &seconds),
+            2)
+            << p.lines[0];
+        if (slowMotion)
+            EXPECT_LT(seconds, frames / 60.0 - 0.5) << p.lines[0];
+        else
+            EXPECT_NEAR(seconds, frames / 60.0, 0.006) << p.lines[0];
+    }
 }
 
 // Saved levels outside 1..count still play a level, by the cycle of the level objects.
@@ -162,7 +171,7 @@ TEST_F(GameSessionTest, AFolderWithoutAPlayableLevelSaysSoInOneLine) {
 // menu, then next level or restart): after the last result the store holds the level that
 // result names (its button is not pressed), and every end was reported.
 TEST_F(GameSessionTest, AutoplayPlaysTheShippedLevelsInOrderAndStopsAfterTheLastResult) {
-    const Played p = Play({.content = {}, .seed = 3, .autoplay = true}, 2);
+    const Played p = Play({.content = DesktopLevelFolder(), .seed = 3, .autoplay = true}, 2);
     ASSERT_EQ(p.lines.size(), 2u);
     const std::regex result(
         R"(level (\d+) (won bodies=\d+ marker=\d+|lost bodies=\d+) frames=\d+)");

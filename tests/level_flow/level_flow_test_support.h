@@ -29,6 +29,7 @@
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
+#include "platform/files/temp_folder.h"
 #include "platform/services/desktop/desktop_social_sdk.h"
 #include "platform/services/recording_analytics.h"
 #include "platform/services/recording_phone_bridge.h"
@@ -58,25 +59,6 @@ class FakeScreenFlow : public ComponentOf<FakeScreenFlow, ScreenFlow> {
     }
 };
 
-/// A temporary folder for one test, removed with everything in it afterwards.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = std::filesystem::temp_directory_path() / "skewer-flow-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
 /// Puts every process-wide value of the level flow back to its process-start state.
 inline void ResetLevelFlowStatics() {
     LevelManager::ResetForTests();
@@ -84,6 +66,33 @@ inline void ResetLevelFlowStatics() {
     HapticFeedback::vibrator.reset();
     Application::SetDevelopmentRun(false);
 }
+
+/// The process-wide services a game session needs (the store in `folder`, recording analytics
+/// and phone bridge, the desktop social SDK), with the level flow's statics reset, for as long
+/// as it lives. Declare it before the engine, so that the engine goes first.
+class InstalledGameServices {
+  public:
+    explicit InstalledGameServices(const std::filesystem::path& folder) {
+        ResetLevelFlowStatics();
+        PrefsStore::Install(std::make_unique<PrefsStore>(folder));
+        auto rec = std::make_unique<RecordingAnalytics>();
+        analytics = rec.get();
+        AnalyticsService::Install(std::move(rec));
+        PhoneBridge::Install(std::make_unique<RecordingPhoneBridge>());
+        SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
+    }
+    ~InstalledGameServices() {
+        PrefsStore::Install(nullptr);
+        AnalyticsService::Install(nullptr);
+        PhoneBridge::Install(nullptr);
+        SocialSdk::Install(nullptr);
+        ResetLevelFlowStatics();
+    }
+    InstalledGameServices(const InstalledGameServices&) = delete;
+    InstalledGameServices& operator=(const InstalledGameServices&) = delete;
+
+    RecordingAnalytics* analytics = nullptr;
+};
 
 class LevelFlowTest : public ::testing::Test {
   protected:
@@ -161,7 +170,7 @@ class LevelFlowTest : public ::testing::Test {
         return out;
     }
 
-    TempFolder folder;
+    TempFolder folder{"skewer-flow"};
     RecordingAnalytics* analytics = nullptr;
     RecordingPhoneBridge* bridge = nullptr;
     DesktopSocialSdk* social = nullptr;
