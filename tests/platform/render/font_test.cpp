@@ -3,6 +3,8 @@
 // coverage, and the white square stays where it is.
 #include "platform/render/font.h"
 
+#include "platform/core/application.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -24,7 +26,8 @@ std::vector<uint8_t> Coverage(const Font& font, const GlyphQuad& g) {
 }
 
 TEST(Font, LettersAreTheSameWhateverOrderTheirSizesAreFirstAskedFor) {
-    Font ascending(Font::kDefaultPath), descending(Font::kDefaultPath);
+    const auto path = Application::fontFolder() / Font::kRegularFile;
+    Font ascending(path), descending(path);
     ASSERT_TRUE(ascending.loaded());
     const Vec2 white = ascending.whiteUv();
     const std::vector<float> sizes = {9, 16, 24, 48};
