@@ -115,27 +115,13 @@ void BM_CarriedBodies(benchmark::State& state) {
         return;
     }
 
-    uint64_t allocs = 0;
-    for (auto _ : state) {
-        const PlayerController* player = PlayerController::Instance.get();
-        if (!player || !player->enabled()) {  // the end of the path: run it again
-            state.PauseTiming();
-            count.reset();
-            bool again = bench::Replay(engine);
-            if (again) {
-                count = std::make_unique<FixedCount>();
-                again = LoadTheSpear(engine, *count, bodies);
-            }
-            state.ResumeTiming();
-            if (!again) {
-                state.SkipWithError("the replay never loaded the spear");
-                break;
-            }
-        }
-        const uint64_t before = bench::AllocCount();
-        engine.Frame();
-        allocs += bench::AllocCount() - before;
-    }
+    const uint64_t allocs = bench::TimeFramesAlongThePath(
+        state, engine,
+        [&] {
+            count = std::make_unique<FixedCount>();
+            return LoadTheSpear(engine, *count, bodies);
+        },
+        [] { return true; }, "the replay never loaded the spear");
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocs) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }

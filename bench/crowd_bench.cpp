@@ -67,25 +67,15 @@ void BM_CrowdLevel(benchmark::State& state) {
     }
     engine.RunFrames(kSettleFrames);
 
-    uint64_t allocs = 0;
-    for (auto _ : state) {
-        const PlayerController* player = PlayerController::Instance.get();
-        if (!player || !player->enabled()) {  // the end of the path: run it again
-            state.PauseTiming();
-            const bool again = bench::Replay(engine);
-            if (again) engine.RunFrames(kSettleFrames);
-            state.ResumeTiming();
-            if (!again) {
-                state.SkipWithError("the replay never started");
-                break;
-            }
-        }
-        const uint64_t before = bench::AllocCount();
-        engine.Frame();
-        // The frame that reaches the end of the path starts the throw: not an idle frame.
-        if (PlayerController::Instance && PlayerController::Instance->enabled())
-            allocs += bench::AllocCount() - before;
-    }
+    // The frame that reaches the end of the path starts the throw: not an idle frame.
+    const uint64_t allocs = bench::TimeFramesAlongThePath(
+        state, engine,
+        [&engine] {
+            engine.RunFrames(kSettleFrames);
+            return true;
+        },
+        [] { return PlayerController::Instance && PlayerController::Instance->enabled(); },
+        "the replay never started");
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocs) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }

@@ -1,4 +1,6 @@
 #include "bench/headless_game.h"
+
+#include <benchmark/benchmark.h>
 #include <sstream>
 
 #include <stdlib.h>
@@ -7,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "bench/alloc_counter.h"
 #include "combat/npc.h"
 #include "combat/player_controller.h"
 #include "combat/ragdoll_activator.h"
@@ -74,6 +77,28 @@ bool Replay(Engine& engine) {
     const Ref<GameManager> previous = GameManager::Instance;
     LevelManager::Instance->LoadCurrentLevel(LoadSceneMode::Single);
     return RunUntil(engine, [&] { return LevelStarted(previous); });
+}
+
+uint64_t TimeFramesAlongThePath(benchmark::State& state, Engine& engine,
+                                const std::function<bool()>& ready,
+                                const std::function<bool()>& counted, const char* what) {
+    uint64_t allocs = 0;
+    for (auto _ : state) {
+        const PlayerController* player = PlayerController::Instance.get();
+        if (!player || !player->enabled()) {  // the end of the path: run it again
+            state.PauseTiming();
+            const bool again = Replay(engine) && ready();
+            state.ResumeTiming();
+            if (!again) {
+                state.SkipWithError(what);
+                break;
+            }
+        }
+        const uint64_t before = AllocCount();
+        engine.Frame();
+        if (counted()) allocs += AllocCount() - before;
+    }
+    return allocs;
 }
 
 std::vector<content::LevelDesc> ShippedLevels() {

@@ -28,6 +28,10 @@
 #include "platform/core/ref.h"
 #include "platform/files/temp_folder.h"
 
+namespace benchmark {
+class State;
+}
+
 namespace skewer {
 class Npc;
 class PhysicsWorld;
@@ -86,6 +90,14 @@ bool RunUntil(Engine& engine, const std::function<bool()>& done, int maxFrames =
 /// Reloads the game scene for the same level, as the retry button does, and runs frames until
 /// the new level is under way; returns whether it came.
 bool Replay(Engine& engine);
+
+/// Runs one frame of `engine` per iteration of `state` while the hero runs its path; when it
+/// has reached the end, the level is reloaded outside the timing and `ready` brings it back to
+/// what is measured (false: it could not; the benchmark ends with `what` as its error).
+/// Returns the heap allocations of the frames after which `counted` held.
+uint64_t TimeFramesAlongThePath(benchmark::State& state, Engine& engine,
+                                const std::function<bool()>& ready,
+                                const std::function<bool()>& counted, const char* what);
 
 /// Returns the shipped levels (assets/levels), in play order; empty when none loads.
 [[nodiscard]] std::vector<content::LevelDesc> ShippedLevels();

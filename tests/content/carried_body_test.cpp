@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "combat/ragdoll_activator.h"
@@ -40,55 +41,84 @@ struct Swing {
     float degrees = 0;   ///< largest angle between two rotations of one bone
 };
 
-/// Hangs a humanoid by its hips from a spear moving along +z at `speed` (units per second),
-/// lets it settle and measures its swing relative to the spear.
+/// A humanoid hung by its hips from a kinematic spear that code moves along +z once a frame,
+/// the body moving with the spear from the start (`speed`, units per second).
+class HungBody {
+  public:
+    explicit HungBody(float speed) {
+        engine_.AddService(physics_);
+        content::ConfigureGameCollisions();
+        SceneObject& spear = CreateObject("Spear");
+        spear.SetLayer(content::kWeaponLayer);
+        spear.transform().SetPosition({0, 3, 0});
+        spear_ = &spear.AddComponent<Rigidbody>();
+        spear_->SetKinematic(true);
+
+        content::HumanoidDesc desc;
+        desc.layer = content::kCharacterLayer;
+        SceneObject& npc = content::BuildHumanoid(desc, content::CharacterMeshes::Get(assets_));
+        npc.transform().SetPosition({0, 2, 0});
+        engine_.Frame();
+        ragdoll_ = npc.GetComponent<RagdollActivator>();
+        ragdoll_->EnableRagdoll();
+        hip_ = ragdoll_->ragdollRootTransform->object().GetComponent<Rigidbody>();
+        hip_->transform().SetPosition(spear.transform().position());
+        hip_->object().AddComponent<FixedJoint>().connectedBody = *spear_;
+        // Hung on at the spear's speed, so that only the way the spear is carried moves it.
+        for (const auto& body : ragdoll_->rbList) body->SetVelocity({0, 0, speed});
+    }
+
+    /// Runs `frames` frames, the spear moving on at `speed` in each.
+    void Run(int frames, float speed) {
+        Transform& t = spear_->transform();
+        for (int i = 0; i < frames; ++i) {
+            t.SetPosition(t.position() + Vec3(0, 0, speed * kFrameSeconds));
+            engine_.Frame();
+        }
+    }
+
+    /// Returns the bone of this name.
+    [[nodiscard]] const Transform* Bone(std::string_view name) const {
+        for (const auto& body : ragdoll_->rbList)
+            if (body->object().name() == name) return &body->transform();
+        return nullptr;
+    }
+
+    [[nodiscard]] Rigidbody& spear() { return *spear_; }
+    [[nodiscard]] Rigidbody& hip() { return *hip_; }
+    [[nodiscard]] RagdollActivator& ragdoll() { return *ragdoll_; }
+
+  private:
+    bool layers_ = (content::RegisterGameLayers(), true);
+    Engine engine_{{.seed = 1, .fixedFrameTime = kFrameSeconds}};
+    PhysicsWorld physics_;
+    RenderAssets assets_;
+    Rigidbody* spear_ = nullptr;  // these belong to the engine's scene
+    Rigidbody* hip_ = nullptr;
+    RagdollActivator* ragdoll_ = nullptr;
+};
+
+/// Hangs a humanoid from a spear moving at `speed`, lets it settle and measures its swing
+/// relative to the spear.
 Swing HangAndWatch(float speed) {
-    content::RegisterGameLayers();
-    Engine engine{{.seed = 1, .fixedFrameTime = kFrameSeconds}};
-    PhysicsWorld physics;
-    engine.AddService(physics);
-    content::ConfigureGameCollisions();
-    RenderAssets assets;
-
-    SceneObject& spear = CreateObject("Spear");
-    spear.SetLayer(content::kWeaponLayer);
-    spear.transform().SetPosition({0, 3, 0});
-    auto& spearBody = spear.AddComponent<Rigidbody>();
-    spearBody.SetKinematic(true);
-
-    content::HumanoidDesc desc;
-    desc.layer = content::kCharacterLayer;
-    SceneObject& npc = content::BuildHumanoid(desc, content::CharacterMeshes::Get(assets));
-    npc.transform().SetPosition({0, 2, 0});
-    engine.Frame();
-    auto& ragdoll = *npc.GetComponent<RagdollActivator>();
-    ragdoll.EnableRagdoll();
-    Transform& hips = *ragdoll.ragdollRootTransform;
-    hips.SetPosition(spear.transform().position());
-    hips.object().AddComponent<FixedJoint>().connectedBody = spearBody;
-    // Hung on at the spear's speed, so that only the way the spear is carried moves it.
-    for (const auto& body : ragdoll.rbList) body->SetVelocity({0, 0, speed});
-
+    HungBody hung(speed);
     // The trunk and head, which the eye follows; the limbs flop at their joints for a long
     // while after any jolt, on a still spear too.
     std::vector<const Transform*> bones;
-    for (const auto& body : ragdoll.rbList)
-        if (std::find(std::begin(kTrunk), std::end(kTrunk), body->object().name()) !=
-            std::end(kTrunk))
-            bones.push_back(&body->transform());
+    for (const std::string& name : kTrunk)
+        if (const Transform* bone = hung.Bone(name)) bones.push_back(bone);
     EXPECT_EQ(bones.size(), std::size(kTrunk));
     std::vector<std::vector<Vec3>> positions(bones.size());
     std::vector<std::vector<Quat>> rotations(bones.size());
-    for (int frame = 0; frame < kSettleFrames + kWatchedFrames; ++frame) {
-        spear.transform().SetPosition(spear.transform().position() +
-                                      Vec3(0, 0, speed * kFrameSeconds));
-        engine.Frame();
-        if (frame < kSettleFrames) continue;
+    hung.Run(kSettleFrames, speed);
+    const Rigidbody& spear = hung.spear();
+    for (int frame = 0; frame < kWatchedFrames; ++frame) {
+        hung.Run(1, speed);
         // Relative to the spear as the simulation has it (its transform is ahead by the
         // motion of the frame still to come).
-        const Quat turn = glm::inverse(spearBody.rotation());
+        const Quat turn = glm::inverse(spear.rotation());
         for (size_t i = 0; i < bones.size(); ++i) {
-            positions[i].push_back(turn * (bones[i]->position() - spearBody.position()));
+            positions[i].push_back(turn * (bones[i]->position() - spear.position()));
             rotations[i].push_back(turn * bones[i]->rotation());
         }
     }
@@ -113,58 +143,31 @@ TEST(CarriedBodyTest, BodyOnASteadilyMovingSpearSettlesToASmallSwing) {
 }
 
 TEST(CarriedBodyTest, BodyAtRestOnTheSpearMovesWithItAndWakesWhenTheSpearStops) {
-    content::RegisterGameLayers();
-    Engine engine{{.seed = 1, .fixedFrameTime = kFrameSeconds}};
-    PhysicsWorld physics;
-    engine.AddService(physics);
-    content::ConfigureGameCollisions();
-    RenderAssets assets;
-    SceneObject& spear = CreateObject("Spear");
-    spear.transform().SetPosition({0, 3, 0});
-    auto& spearBody = spear.AddComponent<Rigidbody>();
-    spearBody.SetKinematic(true);
-    SceneObject& npc = content::BuildHumanoid({}, content::CharacterMeshes::Get(assets));
-    npc.transform().SetPosition({0, 2, 0});
-    engine.Frame();
-    auto& ragdoll = *npc.GetComponent<RagdollActivator>();
-    ragdoll.EnableRagdoll();
-    Rigidbody& hip = *ragdoll.ragdollRootTransform->object().GetComponent<Rigidbody>();
-    hip.transform().SetPosition(spear.transform().position());
-    hip.object().AddComponent<FixedJoint>().connectedBody = spearBody;
-    for (const auto& body : ragdoll.rbList) body->SetVelocity({0, 0, kSpearSpeed});
-    auto run = [&](int frames, float speed) {
-        for (int i = 0; i < frames; ++i) {
-            spear.transform().SetPosition(spear.transform().position() +
-                                          Vec3(0, 0, speed * kFrameSeconds));
-            engine.Frame();
-        }
-    };
-
+    HungBody hung(kSpearSpeed);
+    Rigidbody& hip = hung.hip();
+    const Rigidbody& spear = hung.spear();
     // A ragdoll is lightly damped: its limbs swing for a while after it is hung on.
     for (int frame = 0; frame < kRestWithinFrames && !hip.isCarriedAtRest(); ++frame)
-        run(1, kSpearSpeed);
-    for (const auto& body : ragdoll.rbList) {
+        hung.Run(1, kSpearSpeed);
+    for (const auto& body : hung.ragdoll().rbList) {
         EXPECT_TRUE(body->isCarriedAtRest()) << body->object().name();
         EXPECT_FALSE(body->IsSleeping()) << "it moves: " << body->object().name();
     }
     EXPECT_NEAR(hip.velocity().z, kSpearSpeed, 0.01f);
     // At rest it keeps its place on the spear exactly.
-    const Vec3 onSpear = hip.position() - spearBody.position();
-    run(30, kSpearSpeed);
-    EXPECT_LT(glm::distance(hip.position() - spearBody.position(), onSpear), 1e-4f);
+    const Vec3 onSpear = hip.position() - spear.position();
+    hung.Run(30, kSpearSpeed);
+    EXPECT_LT(glm::distance(hip.position() - spear.position(), onSpear), 1e-4f);
 
     // The spear stops dead: the body is a ragdoll again, moving on at the spear's speed, so its
     // head swings on ahead of the spear.
-    const Transform* headBone = nullptr;
-    for (const auto& body : ragdoll.rbList)
-        if (body->object().name() == content::kHeadBone) headBone = &body->transform();
-    ASSERT_NE(headBone, nullptr);
-    const Transform& head = *headBone;
-    const float headBefore = head.position().z - spearBody.position().z;
-    run(10, 0);
-    for (const auto& body : ragdoll.rbList)
+    const Transform* head = hung.Bone(content::kHeadBone);
+    ASSERT_NE(head, nullptr);
+    const float headBefore = head->position().z - spear.position().z;
+    hung.Run(10, 0);
+    for (const auto& body : hung.ragdoll().rbList)
         EXPECT_FALSE(body->isCarriedAtRest()) << body->object().name();
-    EXPECT_GT(head.position().z - spearBody.position().z, headBefore + 0.05f);
+    EXPECT_GT(head->position().z - spear.position().z, headBefore + 0.05f);
 }
 
 }  // namespace
