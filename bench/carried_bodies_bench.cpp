@@ -10,16 +10,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/engine_services.h"
-#include "bench/alloc_counter.h"
 #include "bench/headless_game.h"
 #include "combat/player_controller.h"
 #include "combat/spear.h"
-#include "content/game_scenes.h"
-#include "platform/audio/audio_library.h"
-#include "platform/audio/effect_clips.h"
 #include "platform/input/input.h"
-#include "platform/render/render_assets.h"
 
 namespace skewer {
 namespace {
@@ -93,22 +87,12 @@ bool LoadTheSpear(Engine& engine, const FixedCount& count, int bodies) {
 
 void BM_CarriedBodies(benchmark::State& state) {
     const int bodies = static_cast<int>(state.range(0));
-    bench::OutsideServices outside;
-    RenderAssets assets;
-    AudioLibrary sounds;
-    content::GameKit kit(assets, AddEffectClips(sounds, 1));
-    const content::GameContent game{
-        .kit = kit, .levels = {CarryLevel(bodies)}, .music = {}, .buildUserInterface = {}};
-    EngineServices services({}, nullptr);
-    services.input.SetSource(std::make_unique<HeldPointer>());
-    Engine engine({.seed = 1, .fixedFrameTime = bench::kFrameSeconds});
-    services.Register(engine);
-    content::RegisterGameScenes(game);
-    engine.scenes().Load(content::kStartScene);
-    if (!bench::RunUntil(engine, [] { return bench::LevelStarted(); })) {
-        state.SkipWithError("the level never started");
+    bench::CodeLevelGame game(CarryLevel(bodies), std::make_unique<HeldPointer>());
+    if (!game.error().empty()) {
+        state.SkipWithError(game.error().c_str());
         return;
     }
+    Engine& engine = game.engine;
     auto count = std::make_unique<FixedCount>();
     if (!LoadTheSpear(engine, *count, bodies)) {
         state.SkipWithError("the bodies never came onto the spear");

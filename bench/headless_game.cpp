@@ -19,6 +19,7 @@
 #include "level_flow/game_manager.h"
 #include "level_flow/haptic_feedback.h"
 #include "level_flow/level_manager.h"
+#include "platform/audio/effect_clips.h"
 #include "platform/core/application.h"
 #include "platform/host/desktop/desktop_roots.h"
 #include "platform/particles/particle_world.h"
@@ -185,6 +186,16 @@ void CombatWatch::OnCaptured(Npc&) {
 void CombatWatch::OnLevelComplete(bool) {
     happened_ = true;
     levelOver_ = true;
+}
+
+CodeLevelGame::CodeLevelGame(content::LevelDesc level, std::unique_ptr<PointerSource> pointer)
+    : kit(assets, AddEffectClips(sounds, 1)),
+      content{.kit = kit, .levels = {std::move(level)}, .music = {}, .buildUserInterface = {}} {
+    if (pointer) services.input.SetSource(std::move(pointer));
+    services.Register(engine);
+    content::RegisterGameScenes(content);
+    engine.scenes().Load(content::kStartScene);
+    if (!RunUntil(engine, [] { return LevelStarted(); })) error_ = "the level never started";
 }
 
 BusiestLevelGame::BusiestLevelGame(bool autoplay)

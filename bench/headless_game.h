@@ -17,16 +17,22 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/engine_services.h"
 #include "app/game_session.h"
+#include "content/game_kit.h"
+#include "content/game_scenes.h"
 #include "content/level_desc.h"
+#include "platform/audio/audio_library.h"
 #include "platform/core/engine.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/ref.h"
 #include "platform/files/temp_folder.h"
+#include "platform/input/input.h"
+#include "platform/render/render_assets.h"
 
 namespace benchmark {
 class State;
@@ -75,6 +81,28 @@ class BusiestLevelGame {
 
     OutsideServices outside;
     app::GameSession session;
+    EngineServices services{{}, nullptr};
+    Engine engine{{.seed = 1, .fixedFrameTime = kFrameSeconds}};
+
+  private:
+    std::string error_;
+};
+
+/// One level built in code, opened headless with no screens as the game plays it (start scene,
+/// game scene, the level under way), optionally with a pointer source of the benchmark's own.
+/// Members are declared in the order they must be made; check error() before use.
+class CodeLevelGame {
+  public:
+    explicit CodeLevelGame(content::LevelDesc level, std::unique_ptr<PointerSource> pointer = {});
+
+    /// Why the level could not be started; empty when it runs.
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+    OutsideServices outside;
+    RenderAssets assets;
+    AudioLibrary sounds;
+    content::GameKit kit;
+    content::GameContent content;
     EngineServices services{{}, nullptr};
     Engine engine{{.seed = 1, .fixedFrameTime = kFrameSeconds}};
 
