@@ -1,5 +1,5 @@
 #pragma once
-// AudioLibrary: owns the clips made at start-up and keeps them for as long as it lives (the
+// AudioLibrary: owns the game's clips and keeps them for as long as it lives (the
 // whole run), so Ref<AudioClip> held by components stays valid. Clips are found by name.
 //
 // Use:

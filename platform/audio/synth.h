@@ -1,5 +1,5 @@
 #pragma once
-// The synthesiser that makes the game's sound effects at start-up, so no sound files are
+// The synthesiser that makes the game's sound effects (when first played), so no sound files are
 // needed. Each function is pure: the same arguments give the same samples every time.
 // All sounds are mono, 16-bit, at kSynthRate, shorter than 1.5 s, normalised below full scale
 // and faded in and out so they start and end at silence (no clicks).
