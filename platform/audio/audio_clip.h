@@ -1,5 +1,6 @@
 #pragma once
-// AudioClip: a named sound held in memory as 16-bit PCM, kept for the run (see AudioLibrary). It is an engine Object, so components hold it as Ref<AudioClip>.
+// AudioClip: a named sound held in memory as 16-bit PCM, kept for the run (see AudioLibrary).
+// It is an engine Object, so components hold it as Ref<AudioClip>.
 //
 // Use:
 //   auto clip = std::make_unique<AudioClip>("thud", 44100, 1, std::move(samples));
