@@ -13,7 +13,9 @@ namespace skewer::app {
 
 GameSession::GameSession(GameSessionSettings settings)
     : settings_(std::move(settings)),
-      results_({.maxResults = settings_.maxResults, .out = settings_.results}) {}
+      results_({.maxResults = settings_.maxResults,
+                .out = settings_.results,
+                .gameTime = settings_.gameTime}) {}
 
 GameSession::~GameSession() = default;
 
@@ -38,9 +40,15 @@ bool GameSession::Load(std::ostream& errors) {
     return true;
 }
 
+void GameSession::ReplaceLevels(std::vector<content::LevelDesc> levels) {
+    levels_ = std::move(levels);
+    if (content_) content_->levels = levels_;
+}
+
 void GameSession::Start(Engine& engine, EngineServices& services) {
     kit_.emplace(assets_, AddEffectClips(sounds_, settings_.seed));
-    AudioClip& music = sounds_.Add("music_loop", kSynthRate, 1, content::SynthMusicLoop());
+    SynthSound loop = content::PlanMusicLoop();
+    AudioClip& music = sounds_.Add("music_loop", kSynthRate, 1, loop.frames, std::move(loop.make));
     std::function<void()> screens;
     if (settings_.screens) screens = [this] { content::BuildUserInterface(assets_); };
     content_.emplace(content::GameContent{

@@ -58,12 +58,18 @@ struct LevelFolderResult {
 /// skipped). A missing or unreadable folder, or one without level files, is a fault.
 [[nodiscard]] LevelFolderResult LoadLevelFolder(const std::filesystem::path& folder);
 
+/// True for the name of a level file of a content folder: it ends in ".json" and does not start
+/// with "." (editor backups).
+[[nodiscard]] bool IsLevelFileName(std::string_view name);
+
 /// Formats a fault as one line: "file: field: reason" ("file: reason" without a field).
 [[nodiscard]] std::string FormatFault(const LevelFault& fault);
 
-/// Checks every level file of `folder` and writes every fault to `out`, one line each, then a
-/// summary line; returns kCheckLevelsOk when all are valid, else kCheckLevelsFailed. The work
-/// of `skewer --check-levels`.
-[[nodiscard]] int CheckLevels(const std::filesystem::path& folder, std::ostream& out);
+/// Checks every level file of `folder` and writes every fault to `out`, one line each, then
+/// every warning about the valid levels (content/level_warnings.h), then a summary line;
+/// returns kCheckLevelsOk when all are valid (and, with `strict`, none has a warning), else
+/// kCheckLevelsFailed. The work of `skewer --check-levels [--strict]`.
+[[nodiscard]] int CheckLevels(const std::filesystem::path& folder, std::ostream& out,
+                              bool strict = false);
 
 }  // namespace skewer::content
