@@ -302,7 +302,7 @@ std::string CheckPreview(const CLI::App& app) {
     for (const CLI::Option* option : app.get_options()) {
         if (option->count() == 0 || option->get_lnames().empty()) continue;
         const std::string name = "--" + option->get_lnames().front();
-        if (std::ranges::find(kTaken, name) == std::end(kTaken))
+        if (std::find(std::begin(kTaken), std::end(kTaken), name) == std::end(kTaken))
             return "--preview cannot be used with " + name;
     }
     return {};
