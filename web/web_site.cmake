@@ -4,17 +4,28 @@
 # - skewer-icon: paints the app's icons under node at build time (tools/paint_icon.cpp);
 # - web-site: build-web/site/, a static folder any web host can serve as it is.
 
-# The data file: the shipped levels and the fonts, under /game in the page's file system.
+# The data file: the shipped levels and the fonts, under /game in the page's file system. The
+# game draws printable ASCII only (render/font.h), so the page gets the DejaVu fonts cut down to
+# those letters (fontTools' subsetter, Debian's python3-fonttools): the same outlines, 14 KB
+# each instead of 700.
 set(web_data ${CMAKE_BINARY_DIR}/data)
 file(GLOB web_levels CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/levels/*.json)
-set(web_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-              /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+find_program(SKEWER_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)  # Debian's, with fontTools
+set(web_font_commands)
+set(web_fonts)
+foreach(font DejaVuSans DejaVuSans-Bold)
+  set(source /usr/share/fonts/truetype/dejavu/${font}.ttf)
+  list(APPEND web_fonts ${source})
+  list(APPEND web_font_commands
+       COMMAND ${SKEWER_PYTHON3} -m fontTools.subset ${source} --unicodes=U+0020-007E --no-hinting
+               --drop-tables+=FFTM --output-file=${web_data}/fonts/${font}.ttf)
+endforeach()
 add_custom_command(
   OUTPUT ${web_data}/stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${web_data}/levels ${web_data}/fonts
   COMMAND ${CMAKE_COMMAND} -E make_directory ${web_data}/levels ${web_data}/fonts
   COMMAND ${CMAKE_COMMAND} -E copy ${web_levels} ${web_data}/levels
-  COMMAND ${CMAKE_COMMAND} -E copy ${web_fonts} ${web_data}/fonts
+  ${web_font_commands}
   COMMAND ${CMAKE_COMMAND} -E touch ${web_data}/stamp
   DEPENDS ${web_levels} ${web_fonts}
   COMMENT "Packing the levels and fonts for the page")
