@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -21,6 +22,9 @@
 #include "app/balance_report.h"
 #include "app/stop_signals.h"
 #include "content/level_file.h"
+#include "content/level_forecast.h"
+#include "platform/files/temp_folder.h"
+#include "platform/files/whole_file.h"
 
 extern char** environ;
 
@@ -33,30 +37,9 @@ constexpr const char* kSelf = "/proc/self/exe";  // this executable, even if reb
 constexpr float kDefaultJitter = 1;              // an average new player
 constexpr auto kPollEvery = std::chrono::milliseconds(5);
 
-// A folder of its own in the temporary folder, removed with everything in it when this goes.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "skewer-balance-XXXXXX").string();
-        if (!ec && mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    /// Empty when the folder could not be made.
-    [[nodiscard]] const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 // One run of one level.
 struct Run {
+    size_t slot = 0;   // index into the levels played, from 0
     size_t level = 0;  // index into the levels, from 0
     int run = 0;       // from 0
     uint64_t seed = 0;
@@ -80,6 +63,7 @@ std::string Start(Run& run, const Options& options, float jitter) {
                                      "--headless",
                                      "--autoplay",
                                      "--no-screens",
+                                     "--game-time",
                                      "--autoplay-jitter",
                                      fmt::format("{}", jitter),
                                      "--levels",
@@ -148,37 +132,15 @@ void StopAll(std::vector<Run>& running) {
     running.clear();
 }
 
-// Writes `text` to `file` through a temporary name, so that the file is whole or as before.
-std::string WriteFile(const fs::path& file, const std::string& text) {
-    const fs::path temporary = file.string() + fmt::format(".tmp-{}", getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return fmt::format("cannot write {}: {}", file.string(), std::strerror(errno));
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, file, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return fmt::format("cannot write {}: {}", file.string(), ec.message());
-    }
-    return {};
-}
-
 }  // namespace
 
-int RunBalance(const Options& options, std::ostream& progress, std::ostream& summary) {
+int RunBalance(const Options& options, const fs::path& levels, std::ostream& progress,
+               std::ostream& summary) {
     const auto began = std::chrono::steady_clock::now();
     const StopSignals signals;
 
     // 1. The levels, checked as each run will check them; faulty ones are left out there too.
-    const fs::path folder =
-        options.content.empty() ? content::DefaultLevelFolder() : options.content;
+    const fs::path& folder = levels;
     const content::LevelFolderResult loaded = content::LoadLevelFolder(folder);
     for (const content::LevelFault& fault : loaded.faults)
         progress << "skewer: " << content::FormatFault(fault) << " (not played)\n";
@@ -188,6 +150,18 @@ int RunBalance(const Options& options, std::ostream& progress, std::ostream& sum
         return content::kCheckLevelsFailed;
     }
     const size_t levelCount = loaded.levels.size();
+    // The levels to play, as indices into loaded.levels: all, or the one --level names.
+    std::vector<size_t> played;
+    if (options.level) {
+        if (*options.level < 1 || static_cast<size_t>(*options.level) > levelCount) {
+            progress << fmt::format("skewer: --level {}: {} has {} playable levels\n",
+                                    *options.level, folder.string(), levelCount);
+            return 2;
+        }
+        played.push_back(static_cast<size_t>(*options.level) - 1);
+    } else {
+        for (size_t i = 0; i < levelCount; ++i) played.push_back(i);
+    }
 
     // 2. Where the report goes, checked before the runs rather than after.
     const fs::path outDir = options.out.empty() ? fs::path(".") : options.out;
@@ -198,19 +172,19 @@ int RunBalance(const Options& options, std::ostream& progress, std::ostream& sum
                  << (ec ? ec.message() : "not a folder") << "\n";
         return 1;
     }
-    const TempFolder temp;
+    const TempFolder temp("skewer-balance");
     if (temp.path().empty()) {
-        progress << "skewer: cannot make a temporary folder: " << std::strerror(errno) << "\n";
+        progress << "skewer: cannot make a temporary folder: " << temp.error() << "\n";
         return 1;
     }
 
     // 3. The runs, `jobs` at once, in level order; each level's line once all its runs ended.
     const float jitter = options.autoplayJitter.value_or(kDefaultJitter);
     const int runs = options.runs;
-    const size_t total = levelCount * static_cast<size_t>(runs);
+    const size_t total = played.size() * static_cast<size_t>(runs);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t jobs = std::min<size_t>(options.jobs > 0 ? options.jobs : cores, total);
-    std::vector<std::vector<RunResult>> results(levelCount);
+    std::vector<std::vector<RunResult>> results(played.size());  // by place in `played`
     std::vector<LevelSummary> summaries;
     std::vector<Run> running;
     size_t next = 0;
@@ -218,9 +192,10 @@ int RunBalance(const Options& options, std::ostream& progress, std::ostream& sum
     while ((next < total || !running.empty()) && failure.empty() && !signals.received()) {
         while (next < total && running.size() < jobs && failure.empty()) {
             Run run;
-            run.level = next / runs;
+            run.slot = next / runs;
+            run.level = played[run.slot];
             run.run = static_cast<int>(next % runs);
-            run.seed = RunSeed(options.seed, static_cast<int>(run.level) + 1, run.run, runs);
+            run.seed = RunSeed(options.seed, loaded.levels[run.level].file, run.run);
             run.folder = temp.path() / fmt::format("{}-{}", run.level + 1, run.run);
             if (std::string why = Start(run, options, jitter); !why.empty())
                 failure = why;
@@ -248,14 +223,18 @@ int RunBalance(const Options& options, std::ostream& progress, std::ostream& sum
                                       run.run + 1, runs, run.seed, outcome.error);
                 break;
             }
-            results[run.level].push_back(*outcome.result);
+            results[run.slot].push_back(*outcome.result);
         }
-        while (summaries.size() < levelCount &&
+        while (summaries.size() < played.size() &&
                results[summaries.size()].size() == static_cast<size_t>(runs)) {
-            const size_t i = summaries.size();
-            summaries.push_back(Summarize(static_cast<int>(i) + 1,
-                                          fs::path(loaded.levels[i].file).stem().string(),
-                                          results[i], kHeadlessFrameTime));
+            const size_t slot = summaries.size();
+            const content::LevelDesc& level = loaded.levels[played[slot]];
+            LevelSummary row =
+                Summarize(static_cast<int>(played[slot]) + 1, fs::path(level.file).stem().string(),
+                          results[slot], kHeadlessFrameTime);
+            row.firstSeed = LevelSeed(options.seed, level.file);
+            row.mostBodies = content::ForecastLevel(level).mostBodies();
+            summaries.push_back(std::move(row));
             progress << FormatProgress(summaries.back(), static_cast<int>(levelCount)) << "\n"
                      << std::flush;
         }
@@ -271,15 +250,32 @@ int RunBalance(const Options& options, std::ostream& progress, std::ostream& sum
         return 1;
     }
 
-    // 4. The report.
+    // 4. The report: a row for each level file in file-name order, those not played too.
+    if (!options.level) {
+        for (const content::LevelFault& fault : loaded.faults) {
+            if (fault.file == folder.string()) continue;  // a fault of the folder, not a level
+            const std::string name = fs::path(fault.file).stem().string();
+            const bool listed = std::any_of(summaries.begin(), summaries.end(),
+                                            [&](const LevelSummary& l) { return l.name == name; });
+            if (listed) continue;  // its first fault is in already
+            LevelSummary row;
+            row.name = name;
+            row.notPlayed = content::FormatFault(fault);
+            summaries.push_back(std::move(row));
+        }
+        std::stable_sort(
+            summaries.begin(), summaries.end(),
+            [](const LevelSummary& a, const LevelSummary& b) { return a.name < b.name; });
+    }
     const ReportHeader header{.runs = runs,
                               .jitter = jitter,
                               .seed = options.seed,
                               .content = options.content.string(),
-                              .frameTime = kHeadlessFrameTime};
+                              .frameTime = kHeadlessFrameTime,
+                              .onlyLevel = options.level};
     for (const auto& [name, text] : {std::pair{"balance.svg", FormatSvg(header, summaries)},
                                      std::pair{"balance.md", FormatMarkdown(header, summaries)}}) {
-        if (std::string why = WriteFile(outDir / name, text); !why.empty()) {
+        if (std::string why = WriteWholeFile(outDir / name, text); !why.empty()) {
             progress << "skewer: " << why << "\n";
             return 1;
         }
@@ -287,13 +283,13 @@ int RunBalance(const Options& options, std::ostream& progress, std::ostream& sum
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     summary << fmt::format("Balancing report: {} levels × {} runs in {:.1f} s; wrote {} and {}\n",
-                           levelCount, runs, seconds, (outDir / "balance.md").string(),
+                           played.size(), runs, seconds, (outDir / "balance.md").string(),
                            (outDir / "balance.svg").string());
     return 0;
 }
 
-int RunBalance(const Options& options) {
-    return RunBalance(options, std::cerr, std::cout);
+int RunBalance(const Options& options, const fs::path& levels) {
+    return RunBalance(options, levels, std::cerr, std::cout);
 }
 
 }  // namespace skewer::app

@@ -4,8 +4,10 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -70,6 +72,21 @@ std::optional<T> ReadWhole(const std::string& text) {
     return value;
 }
 
+// Reads a decimal number with nothing around it: digits with an optional sign in front, point
+// and exponent ("-1.5", ".25", "2e-3"); no spaces, no '+' in front, no hexadecimal form.
+// (strtof, not from_chars: the browser's C++ library has no from_chars for floats; the game
+// never changes the C locale, so the point is '.'.)
+std::optional<float> ReadDecimal(const std::string& text) {
+    const bool plain = !text.empty() && text[0] != '+' &&
+                       text.find_first_not_of("0123456789.eE+-") == std::string::npos;
+    if (!plain) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE) return std::nullopt;
+    return value;
+}
+
 // Adds `--name N` for a whole number from `min` to `max`, into `target` (an integer or an
 // optional integer).
 template <class T, class Target>
@@ -92,12 +109,10 @@ CLI::Option* AddDecimal(CLI::App& app, const std::string& name, const std::strin
                         const std::string& what, Target& target, float min, float max,
                         const std::string& help) {
     Parser<Target> parse = [what, min, max](const std::string& text, Target& out) -> std::string {
-        float value = 0;
-        const char* end = text.data() + text.size();
-        const auto [p, ec] = std::from_chars(text.data(), end, value);
-        if (ec != std::errc() || p != end || !std::isfinite(value) || value < min || value > max)
+        const std::optional<float> value = ReadDecimal(text);
+        if (!value || !std::isfinite(*value) || *value < min || *value > max)
             return fmt::format("needs {} from {} to {}, not '{}'", what, min, max, text);
-        out = value;
+        out = *value;
         return {};
     };
     return AddParsed<Target>(app, name, valueName, parse, StoreIn(target), help);
@@ -155,6 +170,7 @@ CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& target,
 constexpr int kMinSide = 64;    // pixels
 constexpr int kMaxSide = 8192;  // pixels
 constexpr int kMaxFps = 1000;
+constexpr int kMaxMultisamples = 16;
 constexpr int kMaxLevels = 1000000;      // results a run may wait for
 constexpr int kLevelLimit = 1000000000;  // saved level numbers, either sign
 constexpr float kMinFrameTime = 0.001f;  // seconds
@@ -175,6 +191,10 @@ void AddOptions(CLI::App& app, Options& o) {
     AddWholeNumber(app, "--fps", o.fps, 0, kMaxFps,
                    "frames per second at most in a window (default: the display's refresh rate, "
                    "or 60 where it is unknown; 0: no cap)");
+    AddWholeNumber(app, "--msaa", o.msaa, 0, kMaxMultisamples,
+                   "samples per pixel for smooth edges, where the graphics driver offers them "
+                   "(default: 4 on a graphics card, none on a software renderer such as "
+                   "llvmpipe; 0: none)");
     AddPath(app, "--screenshot", "FILE", o.screenshot,
             "write a PNG of the last frame; headless, or with no display, it is drawn "
             "offscreen; exits with status 1 when it cannot be drawn or written");
@@ -199,9 +219,26 @@ void AddOptions(CLI::App& app, Options& o) {
                "every frame lasts S seconds of game time, for a run that is the same every "
                "time (headless default: 1/60)");
     AddFlag(app, "--check-levels", o.checkLevels,
-            fmt::format("check every level file of the content folder, print each fault, and "
-                        "exit with status 0, or {} when any is faulty",
+            fmt::format("check every level file of the content folder, print each fault and "
+                        "then each warning (docs/levels.md), and exit with status 0, or {} when "
+                        "any is faulty",
                         content::kCheckLevelsFailed));
+    AddFlag(app, "--strict", o.strict,
+            fmt::format("with --check-levels: warnings count as faults (exit status {} when "
+                        "there is any)",
+                        content::kCheckLevelsFailed));
+    AddPath(app, "--preview", "FILE", o.preview,
+            "draw a top-down map of the level file FILE (ground, path and steering band, NPCs "
+            "with their detection circles, where struck big NPCs land, the markers, the throw's "
+            "landing places and every warning) offscreen into the --screenshot file, and exit; "
+            "takes --size");
+    AddFlag(app, "--watch", o.watch,
+            "reload a level file of the content folder (--content, or the shipped levels) when "
+            "it is saved: a level being played starts again as saved, and a file with faults "
+            "shows them on screen while the last good version stays");
+    AddFlag(app, "--game-time", o.gameTime,
+            "end each result line with time=<s>, the seconds of game time from the level's "
+            "opening to its end (slow motion counts at its own pace)");
     AddDecimal(app, "--autoplay-jitter", "X", "a number", o.autoplayJitter, 0.0f, 1.0f,
                "slips of the built-in player: 0 plays exactly, 1 like an average new player "
                "(late stance changes, loose aim, nearer shield decisions); default 0.2, and 1 "
@@ -210,8 +247,10 @@ void AddOptions(CLI::App& app, Options& o) {
             "play without the menus, win and lose screens: each level starts at once and the "
             "next one, or the retry, follows by itself");
     AddFlag(app, "--balance", o.balance,
-            "balancing report: play every level --runs times headless, each run from that "
-            "level on a fresh store with its own seed, and write balance.md and balance.svg");
+            "balancing report: play every level (or only --level N) --runs times headless, "
+            "each run from that level on a fresh store with a seed of its own, and write "
+            "balance.md and balance.svg; takes --runs, --jobs, --out, --level, --seed, "
+            "--autoplay-jitter and --content");
     AddWholeNumber(app, "--runs", o.runs, 1, kMaxBalanceRuns,
                    fmt::format("runs of each level for --balance (default {})", kBalanceRuns));
     AddWholeNumber(app, "--jobs", o.jobs, 1, kMaxBalanceJobs,
@@ -239,15 +278,32 @@ void AddOptions(CLI::App& app, Options& o) {
 // its own settings and takes only the options it uses; --runs, --jobs and --out need it.
 std::string CheckBalance(const CLI::App& app) {
     constexpr std::string_view kOwn[] = {"--runs", "--jobs", "--out"};
-    constexpr std::string_view kUsed[] = {"--balance", "--seed", "--autoplay-jitter", "--content"};
+    constexpr std::string_view kUsed[] = {"--balance", "--seed", "--autoplay-jitter", "--content",
+                                          "--level"};
     const bool balance = app.count("--balance") > 0;
     for (const CLI::Option* option : app.get_options()) {
         if (option->count() == 0 || option->get_lnames().empty()) continue;
         const std::string name = "--" + option->get_lnames().front();
-        const bool own = std::ranges::find(kOwn, name) != std::end(kOwn);
+        const bool own = std::find(std::begin(kOwn), std::end(kOwn), name) != std::end(kOwn);
         if (!balance && own) return name + " needs --balance";
-        if (balance && !own && std::ranges::find(kUsed, name) == std::end(kUsed))
+        if (balance && !own &&
+            std::find(std::begin(kUsed), std::end(kUsed), name) == std::end(kUsed))
             return "--balance cannot be used with " + name;
+    }
+    return {};
+}
+
+// Returns why the options given beside --preview are refused, or nothing: it draws one
+// picture and takes only what that picture needs.
+std::string CheckPreview(const CLI::App& app) {
+    constexpr std::string_view kTaken[] = {"--preview", "--screenshot", "--size"};
+    if (app.count("--preview") == 0) return {};
+    if (app.count("--screenshot") == 0) return "--preview needs --screenshot FILE";
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->count() == 0 || option->get_lnames().empty()) continue;
+        const std::string name = "--" + option->get_lnames().front();
+        if (std::find(std::begin(kTaken), std::end(kTaken), name) == std::end(kTaken))
+            return "--preview cannot be used with " + name;
     }
     return {};
 }
@@ -255,6 +311,11 @@ std::string CheckBalance(const CLI::App& app) {
 // Checks that need more than one option; returns why the combination is refused, or nothing.
 std::string CheckOptions(const CLI::App& app, const Options& o) {
     if (std::string why = CheckBalance(app); !why.empty()) return why;
+    if (std::string why = CheckPreview(app); !why.empty()) return why;
+    if (o.strict && !o.checkLevels) return "--strict needs --check-levels";
+    if (o.watch && (o.checkLevels || o.balance || !o.replay.empty()))
+        return "--watch needs a run that plays the levels, not --check-levels, --balance or "
+               "--replay";
     if (o.autoplayJitter && !o.autoplay && !o.balance)
         return "--autoplay-jitter needs --autoplay or --balance";
     return {};
@@ -274,8 +335,9 @@ Each level that ends prints one line on standard output:
   level <n> lost bodies=<k> frames=<f> reason=<r>
 (n the saved level number played, k the bodies on the spear, m the marker the
 throw reached, f the frames since the level opened, r knocked-over when a big
-enemy met the spear or empty-spear when the throw reached no marker). A
-headless run prints nothing else there.
+enemy met the spear or empty-spear when the throw reached no marker; with
+--game-time each line ends with time=<s>). A headless run prints nothing else
+there.
 Exit status: 0 when the run ends; 1 when it cannot draw, or a screenshot that was
 asked for is not written; 2 for a bad command line; 3 when the level files have a
 fault (--check-levels) or none can be played; 128 + N after signal N (SIGINT,
@@ -345,14 +407,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (std::string why = CheckOptions(*app, o); !why.empty())
         return {std::nullopt, 2, fmt::format("skewer: {}\n\n{}", why, app->help())};
     return {o, 0, {}};
-}
-
-std::filesystem::path DefaultDataDir(const char* xdgDataHome, const char* home) {
-    // Relative XDG paths are to be ignored, as the XDG base directory rules say.
-    if (xdgDataHome && *xdgDataHome && std::filesystem::path(xdgDataHome).is_absolute())
-        return std::filesystem::path(xdgDataHome) / "skewer";
-    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "skewer";
-    return std::filesystem::path("skewer-data");
 }
 
 }  // namespace skewer::app

@@ -33,10 +33,11 @@ struct Options {
     bool dev = false;
     int width = 540;  ///< window size in pixels
     int height = 960;
-    int maxFrames = -1;      ///< -1: until the window closes (headless: kHeadlessFrames)
-    std::optional<int> fps;  ///< frame cap of a window; unset: the display's rate; 0: none
+    int maxFrames = -1;       ///< -1: until the window closes (headless: kHeadlessFrames)
+    std::optional<int> fps;   ///< frame cap of a window; unset: the display's rate; 0: none
+    std::optional<int> msaa;  ///< samples per pixel; unset: 4 on a graphics card, 0 in software
     uint64_t seed = 1;
-    std::filesystem::path dataDir;  ///< empty: DefaultDataDir()
+    std::filesystem::path dataDir;  ///< empty: the host's (desktop: DesktopDataFolder())
     std::filesystem::path screenshot;
     bool autoplay = false;          ///< the built-in player holds the pointer
     std::optional<int> levels;      ///< exit right after this many level results
@@ -44,6 +45,10 @@ struct Options {
     std::filesystem::path content;  ///< level folder; empty: the shipped levels
     std::optional<float> fixedDt;   ///< frame time of a deterministic run, seconds
     bool checkLevels = false;       ///< check the level files and exit
+    bool strict = false;            ///< --check-levels: warnings count as faults
+    std::filesystem::path preview;  ///< draw a map of this level file as the screenshot
+    bool watch = false;             ///< reload the content folder's level files as they change
+    bool gameTime = false;          ///< result lines end with the level's seconds of game time
     std::filesystem::path record;   ///< write the run's pointer input here
     std::filesystem::path replay;   ///< play this recorded input back, headless
 
@@ -65,10 +70,5 @@ struct ParseResult {
 [[nodiscard]] ParseResult ParseCommandLine(const std::vector<std::string>& args);
 /// Returns the usage text, as --help prints it.
 [[nodiscard]] std::string Usage();
-
-/// Returns the default data folder: `xdgDataHome`/skewer when it is an absolute path, else
-/// `home`/.local/share/skewer, else skewer-data in the working folder. Null or empty counts as
-/// unset; main passes $XDG_DATA_HOME and $HOME.
-[[nodiscard]] std::filesystem::path DefaultDataDir(const char* xdgDataHome, const char* home);
 
 }  // namespace skewer::app

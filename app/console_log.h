@@ -4,7 +4,7 @@
 // output belongs to the result lines alone: errors go to standard error, and debug lines too in
 // a development run, otherwise only to log.txt.
 //
-// Use (app/main.cpp):
+// Use (app/game_run.cpp):
 //   app::ConsoleLog console(options.headless, options.dev);
 //   console.SetHeadless(mode.headless);   // a window run that fell back to headless
 

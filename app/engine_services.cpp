@@ -1,8 +1,8 @@
 #include "app/engine_services.h"
 
 #include "platform/audio/audio_backend.h"
+#include "platform/host/make_renderer.h"
 #include "platform/services/social_sdk.h"
-#include "platform/window/window_loop.h"
 
 namespace skewer {
 

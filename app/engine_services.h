@@ -16,6 +16,7 @@
 #include "platform/anim/animator_system.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
+#include "platform/host/sdl/window.h"
 #include "platform/input/input.h"
 #include "platform/particles/particle_world.h"
 #include "platform/physics/physics_world.h"
@@ -23,7 +24,6 @@
 #include "platform/render/ui_drawer.h"
 #include "platform/tween/tweener.h"
 #include "platform/ui/ui_system.h"
-#include "platform/window/window.h"
 
 namespace skewer {
 

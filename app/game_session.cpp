@@ -14,12 +14,14 @@ namespace skewer::app {
 
 GameSession::GameSession(GameSessionSettings settings)
     : settings_(std::move(settings)),
-      results_({.maxResults = settings_.maxResults, .out = settings_.results}) {}
+      results_({.maxResults = settings_.maxResults,
+                .out = settings_.results,
+                .gameTime = settings_.gameTime}) {}
 
 GameSession::~GameSession() = default;
 
 bool GameSession::Load(std::ostream& errors) {
-    folder_ = settings_.content.empty() ? content::DefaultLevelFolder() : settings_.content;
+    folder_ = settings_.content;
     const std::filesystem::path& folder = folder_;
     content::LevelFolderResult loaded = content::LoadLevelFolder(folder);
     levels_ = std::move(loaded.levels);
@@ -39,14 +41,24 @@ bool GameSession::Load(std::ostream& errors) {
     return true;
 }
 
+void GameSession::ReplaceLevels(std::vector<content::LevelDesc> levels) {
+    levels_ = std::move(levels);
+    if (content_) content_->levels = levels_;
+}
+
 void GameSession::Start(Engine& engine, EngineServices& services) {
     kit_.emplace(assets_, AddEffectClips(sounds_, settings_.seed));
-    AudioClip& music = sounds_.Add("music_loop", kSynthRate, 1, content::SynthMusicLoop());
+    SynthSound loop = content::PlanMusicLoop();
+    AudioClip& music = sounds_.Add("music_loop", kSynthRate, 1, loop.frames, std::move(loop.make));
     std::function<void()> screens;
     if (settings_.screens) {
-        uiSounds_ = {.click = sounds_.Add("ui_click", kSynthRate, 1, content::SynthClick()),
-                     .win = sounds_.Add("ui_win", kSynthRate, 1, content::SynthWinJingle()),
-                     .lose = sounds_.Add("ui_lose", kSynthRate, 1, content::SynthLoseJingle())};
+        // Made the first time each plays, like the effects.
+        auto add = [this](const char* name, SynthSound sound) -> AudioClip& {
+            return sounds_.Add(name, kSynthRate, 1, sound.frames, std::move(sound.make));
+        };
+        uiSounds_ = {.click = add("ui_click", content::PlanClick()),
+                     .win = add("ui_win", content::PlanWinJingle()),
+                     .lose = add("ui_lose", content::PlanLoseJingle())};
         screens = [this] { content::BuildUserInterface(assets_, uiSounds_); };
     }
     content_.emplace(content::GameContent{

@@ -4,7 +4,8 @@
 // player at the pointer; the result line of every level that ends goes to `results`.
 //
 // Use (the executable; tests do the same headless):
-//   GameSession session({.seed = 1, .autoplay = true, .maxResults = 3, .results = &std::cout});
+//   GameSession session({.content = levels, .seed = 1, .autoplay = true, .maxResults = 3,
+//                        .results = &std::cout});
 //   if (!session.Load(std::cerr)) return 3;      // no level can be played
 //   EngineServices services(...);
 //   Engine engine(...);
@@ -32,7 +33,7 @@
 namespace skewer::app {
 
 struct GameSessionSettings {
-    std::filesystem::path content;  ///< level folder; empty: the shipped levels
+    std::filesystem::path content;  ///< the folder of the level files to play
     uint64_t seed = 1;              ///< varies the synthesised sounds and the autoplay's slips
     bool autoplay = false;          ///< the built-in player holds the pointer
     /// Slips of the built-in player (see AutoplaySettings): a little, so that a retry of a lost
@@ -41,6 +42,7 @@ struct GameSessionSettings {
     bool screens = true;  ///< the user interface: menus, win and lose screens, fades
     int maxResults = 0;   ///< > 0: done() after this many level results
     std::ostream* results = nullptr;
+    bool gameTime = false;  ///< result lines end with the level's seconds of game time
 };
 
 class GameSession {
@@ -66,6 +68,8 @@ class GameSession {
     [[nodiscard]] size_t levelCount() const { return levels_.size(); }
     /// The levels Load found playable, in play order.
     [[nodiscard]] const std::vector<content::LevelDesc>& levels() const { return levels_; }
+    /// Replaces the levels in play (at least one); the next load of the game scene builds them.
+    void ReplaceLevels(std::vector<content::LevelDesc> levels);
     /// The folder Load read the level files from.
     [[nodiscard]] const std::filesystem::path& contentFolder() const { return folder_; }
     [[nodiscard]] RenderAssets& assets() { return assets_; }

@@ -100,19 +100,21 @@ void InputReplay::Begin(Engine& engine, EngineServices& services) {
     engine.AddService(*recorder_);
 }
 
-int InputReplay::PlayFrames(Engine& engine, const EngineServices& services,
+bool InputReplay::PlayFrame(Engine& engine, const EngineServices& services,
                             const std::function<bool()>& stopRequested, int maxFrames) {
-    int played = 0;
-    for (const ReplayRun& run : replay_->runs) {
-        for (uint32_t i = 0; i < run.count; ++i) {
-            if (played == maxFrames || (stopRequested && stopRequested())) return 0;
-            Screen::SetSize(run.frame.screen.width, run.frame.screen.height);
-            pointer_->Set(run.frame.pointer);
-            engine.Frame(run.frame.frameTime);
-            if (++played % kProgressEvery == 0) ReportProgress(services);
-        }
+    while (run_ < replay_->runs.size() && inRun_ == replay_->runs[run_].count) {
+        ++run_;
+        inRun_ = 0;
     }
-    return 0;
+    if (run_ == replay_->runs.size() || played_ == maxFrames || (stopRequested && stopRequested()))
+        return false;
+    const ReplayFrame& frame = replay_->runs[run_].frame;
+    Screen::SetSize(frame.screen.width, frame.screen.height);
+    pointer_->Set(frame.pointer);
+    engine.Frame(frame.frameTime);
+    ++inRun_;
+    if (++played_ % kProgressEvery == 0) ReportProgress(services);
+    return true;
 }
 
 int InputReplay::Finish(int status) {

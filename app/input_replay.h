@@ -11,7 +11,7 @@
 // frame time, until the recorded frames are done (or --max-frames, --levels or a signal stop it
 // sooner). docs/replays.md has the details.
 //
-// Use (app/main.cpp, in this order):
+// Use (app/game_run.cpp, in this order):
 //   app::InputReplay replay(options);
 //   options = replay.Adjust(options);
 //   ... log file, data folder ...
@@ -21,8 +21,8 @@
 //   ... engine and services ...
 //   replay.Begin(engine, services);            // before session.Start
 //   session.Start(engine, services);
-//   status = replay.replaying() ? replay.PlayFrames(engine, services, stop, options.maxFrames)
-//                               : RunFrames(...);
+//   while (replay.replaying() ? replay.PlayFrame(engine, services, stop, options.maxFrames)
+//                             : frames.Step()) {}
 //   status = replay.Finish(status);            // writes the recording
 
 #include <functional>
@@ -34,8 +34,8 @@
 #include "app/game_session.h"
 #include "app/input_recording.h"
 #include "app/replay_file.h"
-#include "app/whole_file_writer.h"
 #include "platform/core/engine.h"
+#include "platform/files/whole_file.h"
 
 namespace skewer::app {
 
@@ -70,10 +70,10 @@ class InputReplay {
     /// the session starts (which reads the store). A replay also makes frames last what they
     /// lasted when recorded.
     void Begin(Engine& engine, EngineServices& services);
-    /// Plays the recorded frames: until they are done, `maxFrames` have run (-1: no limit) or
-    /// `stopRequested` (asked before every frame) says so, with a progress line every
-    /// kProgressEvery frames as a headless run writes. Returns 0.
-    [[nodiscard]] int PlayFrames(Engine& engine, const EngineServices& services,
+    /// Plays the next recorded frame, unless the recorded frames are done, `maxFrames` have run
+    /// (-1: no limit) or `stopRequested` says so; writes a progress line every kProgressEvery
+    /// frames as a headless run does. Returns whether another frame may follow.
+    [[nodiscard]] bool PlayFrame(Engine& engine, const EngineServices& services,
                                  const std::function<bool()>& stopRequested, int maxFrames);
     /// Ends the run: writes the recording. Returns `status`, or kRecordingNotWritten when the
     /// file could not be written (the reason goes to the error log).
@@ -94,6 +94,9 @@ class InputReplay {
     Replay recorded_;                        // what --record writes
     std::optional<InputRecorder> recorder_;
     ReplayPointer* pointer_ = nullptr;  // the Input service's source during a replay
+    size_t run_ = 0;                    // the recorded run of frames played next
+    uint32_t inRun_ = 0;                // frames of it played
+    int played_ = 0;                    // frames played in all
 };
 
 }  // namespace skewer::app

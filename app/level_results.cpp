@@ -17,6 +17,7 @@ void LevelResults::PollExternal() {
         watched_ = game;
         player_ = PlayerController::Instance;
         openedFrame_ = Time::frameCount();
+        openedTime_ = Time::time() - Time::deltaTime();  // this frame counts
         ended_ = false;
         advanceIn_ = -1;
         game->OnLevelComplete.Add(this, &LevelResults::OnLevelComplete);
@@ -36,7 +37,8 @@ void LevelResults::OnLevelComplete(bool win) {
         win ? fmt::format("level {} won bodies={} marker={} frames={}", level, bodies,
                           player ? player->thrownMarker() : 0, frames)
             : fmt::format("level {} lost bodies={} frames={} reason={}", level, bodies, frames,
-                          ReasonName(player ? player->lossReason() : LossReason::None));
+                          ReasonName(player ? player->lossReason() : skewer::LossReason::None));
+    if (settings_.gameTime) lastLine_ += fmt::format(" time={:.2f}", Time::time() - openedTime_);
     if (settings_.out) *settings_.out << lastLine_ << '\n' << std::flush;
     ++results_;
     if (settings_.maxResults > 0 && results_ >= settings_.maxResults) {
@@ -47,13 +49,13 @@ void LevelResults::OnLevelComplete(bool win) {
     if (!ScreenFlow::Instance) advanceIn_ = std::max(1, settings_.advanceDelayFrames);
 }
 
-const char* LevelResults::ReasonName(LossReason reason) {
+const char* LevelResults::ReasonName(skewer::LossReason reason) {
     switch (reason) {
-        case LossReason::KnockedOver:
+        case skewer::LossReason::KnockedOver:
             return "knocked-over";
-        case LossReason::EmptySpear:
+        case skewer::LossReason::EmptySpear:
             return "empty-spear";
-        case LossReason::None:
+        case skewer::LossReason::None:
             break;
     }
     return "unknown";  // a loss the player did not record (never in the game)

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "platform/core/log.h"
-#include "platform/services/desktop/line_file.h"
+#include "platform/files/line_file.h"
 
 namespace skewer::app {
 

@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include "platform/core/log.h"
-#include "platform/window/window_loop.h"
+#include "platform/host/sdl/window.h"
+#include "platform/render/png_writer.h"
 
 namespace skewer::app {
+
 void ReportProgress(const EngineServices& services) {
     Log::Debug(
         fmt::format("Frame {}: {:.1f} s of game time, {} bodies in the world, {} particle "
@@ -19,20 +21,39 @@ int FramesToPlay(const Options& options, const RunMode& mode) {
     return mode.headless ? kHeadlessFrames : -1;
 }
 
-int RunFrames(Engine& engine, const EngineServices& services, RunMode& mode,
-              const FramePlan& plan) {
-    if (mode.window) {
-        return RunWindowLoop(engine, *mode.window, *services.renderer,
-                             {.maxFrames = plan.frames,
-                              .screenshot = plan.screenshot,
-                              .fps = mode.headless ? 0 : mode.fps,
-                              .stopRequested = plan.stopRequested});
+FrameSteps::FrameSteps(Engine& engine, const EngineServices& services, Window* window,
+                       FramePlan plan)
+    : engine_(engine), services_(services), window_(window), plan_(std::move(plan)) {}
+
+bool FrameSteps::Step() {
+    if (planDone()) return false;
+    if (!window_) {
+        if (stopRequested()) return false;
+        engine_.Frame();
+        ++played_;
+        if (played_ % kProgressEvery == 0 || played_ == plan_.frames) ReportProgress(services_);
+        return !planDone();
     }
-    for (int i = 1; plan.frames < 0 || i <= plan.frames; ++i) {
-        if (plan.stopRequested && plan.stopRequested()) break;
-        engine.Frame();
-        if (i % kProgressEvery == 0 || i == plan.frames) ReportProgress(services);
+    const bool quit = window_->quitRequested() || stopRequested();
+    engine_.Frame();
+    ++played_;
+    const bool last = quit || planDone();
+    if (last && !plan_.screenshot.empty())
+        shotError_ = WritePng(plan_.screenshot, services_.renderer->ReadFrame());
+    window_->Present();
+    return !last;
+}
+
+int FrameSteps::Finish() const {
+    if (plan_.screenshot.empty() || !window_) return 0;
+    if (!shotError_.empty()) {
+        // WritePng names the file itself; the reasons of the steps need it added.
+        Log::Error(shotError_.starts_with("Cannot write ")
+                       ? shotError_
+                       : fmt::format("Cannot write {}: {}", plan_.screenshot.string(), shotError_));
+        return 1;
     }
+    Log::Debug("Wrote the screenshot " + plan_.screenshot.string());
     return 0;
 }
 

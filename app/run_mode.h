@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/command_line.h"
-#include "platform/window/window.h"
+#include "platform/host/sdl/window.h"
 
 namespace skewer::app {
 

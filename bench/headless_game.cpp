@@ -1,4 +1,6 @@
 #include "bench/headless_game.h"
+
+#include <benchmark/benchmark.h>
 #include <sstream>
 
 #include <stdlib.h>
@@ -7,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "bench/alloc_counter.h"
 #include "combat/npc.h"
 #include "combat/player_controller.h"
 #include "combat/ragdoll_activator.h"
@@ -17,7 +20,9 @@
 #include "level_flow/game_manager.h"
 #include "level_flow/haptic_feedback.h"
 #include "level_flow/level_manager.h"
+#include "platform/audio/effect_clips.h"
 #include "platform/core/application.h"
+#include "platform/host/desktop/desktop_roots.h"
 #include "platform/particles/particle_world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/services/desktop/desktop_social_sdk.h"
@@ -40,11 +45,10 @@ void ResetLevelFlowStatics() {
 }  // namespace
 
 OutsideServices::OutsideServices() {
-    std::string pattern = std::filesystem::temp_directory_path() / "skewer-bench-XXXXXX";
-    if (mkdtemp(pattern.data())) folder_ = pattern;
     ResetLevelFlowStatics();
-    PrefsStore::Install(folder_.empty() ? std::make_unique<PrefsStore>(PrefsStore::InMemory())
-                                        : std::make_unique<PrefsStore>(folder_));
+    PrefsStore::Install(folder_.path().empty()
+                            ? std::make_unique<PrefsStore>(PrefsStore::InMemory())
+                            : std::make_unique<PrefsStore>(folder_.path()));
     AnalyticsService::Install(std::make_unique<RecordingAnalytics>());
     PhoneBridge::Install(std::make_unique<RecordingPhoneBridge>());
     SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
@@ -56,8 +60,6 @@ OutsideServices::~OutsideServices() {
     PhoneBridge::Install(nullptr);
     SocialSdk::Install(nullptr);
     ResetLevelFlowStatics();
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
 
 bool RunUntil(Engine& engine, const std::function<bool()>& done, int maxFrames) {
@@ -88,8 +90,30 @@ bool Replay(Engine& engine) {
     return RunUntil(engine, [&] { return LevelStarted(previous); });
 }
 
+uint64_t TimeFramesAlongThePath(benchmark::State& state, Engine& engine,
+                                const std::function<bool()>& ready,
+                                const std::function<bool()>& counted, const char* what) {
+    uint64_t allocs = 0;
+    for (auto _ : state) {
+        const PlayerController* player = PlayerController::Instance.get();
+        if (!player || !player->enabled()) {  // the end of the path: run it again
+            state.PauseTiming();
+            const bool again = Replay(engine) && ready();
+            state.ResumeTiming();
+            if (!again) {
+                state.SkipWithError(what);
+                break;
+            }
+        }
+        const uint64_t before = AllocCount();
+        engine.Frame();
+        if (counted()) allocs += AllocCount() - before;
+    }
+    return allocs;
+}
+
 std::vector<content::LevelDesc> ShippedLevels() {
-    return content::LoadLevelFolder(content::DefaultLevelFolder()).levels;
+    return content::LoadLevelFolder(DesktopLevelFolder()).levels;
 }
 
 size_t BusiestLevel(const std::vector<content::LevelDesc>& levels) {
@@ -174,9 +198,19 @@ void CombatWatch::OnLevelComplete(bool) {
     levelOver_ = true;
 }
 
+CodeLevelGame::CodeLevelGame(content::LevelDesc level, std::unique_ptr<PointerSource> pointer)
+    : kit(assets, AddEffectClips(sounds, 1)),
+      content{.kit = kit, .levels = {std::move(level)}, .music = {}, .buildUserInterface = {}} {
+    if (pointer) services.input.SetSource(std::move(pointer));
+    services.Register(engine);
+    content::RegisterGameScenes(content);
+    engine.scenes().Load(content::kStartScene);
+    if (!RunUntil(engine, [] { return LevelStarted(); })) error_ = "the level never started";
+}
+
 BusiestLevelGame::BusiestLevelGame(bool autoplay)
     // One result line, then no going on: the benchmarks reload the level themselves.
-    : session({.content = {}, .seed = 1, .autoplay = autoplay, .maxResults = 1}) {
+    : session({.content = DesktopLevelFolder(), .seed = 1, .autoplay = autoplay, .maxResults = 1}) {
     PrefsStore::Current().SetInt(LevelManager::kLevelKey,
                                  static_cast<int>(BusiestLevel(ShippedLevels())) + 1);
     std::ostringstream errors;

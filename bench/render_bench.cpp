@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/host/make_renderer.h"
+#include "platform/host/sdl/window.h"
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
 #include "platform/render/mesh_builders.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/window/window.h"
-#include "platform/window/window_loop.h"
 
 namespace skewer {
 namespace {

@@ -73,12 +73,12 @@ int Tone(const Chord& c, int which) {
     }
 }
 
-}  // namespace
+constexpr int kChordsPerSection = 4;
+constexpr int kSectionCount = sizeof(kSections) / sizeof(kSections[0]);
+constexpr int kSteps = kSectionCount * kChordsPerSection * kBeatsPerChord * kStepsPerBeat;
 
-std::vector<int16_t> SynthMusicLoop() {
-    constexpr int kChordsPerSection = 4;
-    constexpr int kSectionCount = sizeof(kSections) / sizeof(kSections[0]);
-    constexpr int kSteps = kSectionCount * kChordsPerSection * kBeatsPerChord * kStepsPerBeat;
+// The loop's samples (see PlanMusicLoop).
+std::vector<int16_t> MakeLoop() {
     const float step = kBeat / kStepsPerBeat;
     const size_t stepFrames = dsp::Frames(step);
     std::vector<float> mix(stepFrames * kSteps, 0.0f);
@@ -130,6 +130,16 @@ std::vector<int16_t> SynthMusicLoop() {
     for (size_t i = 0; i < mix.size(); ++i)
         out[i] = static_cast<int16_t>(std::lround(mix[i] / loudest * kPeak * 32767.0f));
     return out;
+}
+
+}  // namespace
+
+SynthSound PlanMusicLoop() {
+    return {dsp::Frames(kBeat / kStepsPerBeat) * kSteps, [] { return MakeLoop(); }};
+}
+
+std::vector<int16_t> SynthMusicLoop() {
+    return PlanMusicLoop().make();
 }
 
 }  // namespace skewer::content

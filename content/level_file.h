@@ -4,7 +4,7 @@
 // documented for level designers in docs/levels.md.
 //
 // Use:
-//   LevelFolderResult content = LoadLevelFolder(DefaultLevelFolder());
+//   LevelFolderResult content = LoadLevelFolder(levels);   // the host names the folder
 //   for (const LevelFault& f : content.faults) Log::Error(FormatFault(f));
 //   BuildLevels(content.levels);  // only the valid levels, in play order
 //
@@ -58,17 +58,18 @@ struct LevelFolderResult {
 /// skipped). A missing or unreadable folder, or one without level files, is a fault.
 [[nodiscard]] LevelFolderResult LoadLevelFolder(const std::filesystem::path& folder);
 
+/// True for the name of a level file of a content folder: it ends in ".json" and does not start
+/// with "." (editor backups).
+[[nodiscard]] bool IsLevelFileName(std::string_view name);
+
 /// Formats a fault as one line: "file: field: reason" ("file: reason" without a field).
 [[nodiscard]] std::string FormatFault(const LevelFault& fault);
 
-/// Returns the default content folder: the source tree's assets/levels, found next to or up
-/// to two folders above the running executable, else the source folder the game was built
-/// from.
-[[nodiscard]] std::filesystem::path DefaultLevelFolder();
-
-/// Checks every level file of `folder` and writes every fault to `out`, one line each, then a
-/// summary line; returns kCheckLevelsOk when all are valid, else kCheckLevelsFailed. The work
-/// of `skewer --check-levels`.
-[[nodiscard]] int CheckLevels(const std::filesystem::path& folder, std::ostream& out);
+/// Checks every level file of `folder` and writes every fault to `out`, one line each, then
+/// every warning about the valid levels (content/level_warnings.h), then a summary line;
+/// returns kCheckLevelsOk when all are valid (and, with `strict`, none has a warning), else
+/// kCheckLevelsFailed. The work of `skewer --check-levels [--strict]`.
+[[nodiscard]] int CheckLevels(const std::filesystem::path& folder, std::ostream& out,
+                              bool strict = false);
 
 }  // namespace skewer::content

@@ -1,5 +1,5 @@
-// Level files on disk: reading one file, loading a content folder in file-name order, finding
-// the default content folder, and the level check of the command line.
+// Level files on disk: reading one file, loading a content folder in file-name order, and the
+// level check of the command line.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -8,10 +8,7 @@
 #include <fstream>
 
 #include "content/level_file.h"
-
-#ifndef SKEWER_SOURCE_DIR
-#error "SKEWER_SOURCE_DIR must name the source tree (set by CMakeLists.txt)"
-#endif
+#include "content/level_warnings.h"
 
 namespace skewer::content {
 namespace fs = std::filesystem;
@@ -31,7 +28,16 @@ LevelFileResult Load(const fs::path& file) {
     const std::string name = file.filename().string();
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
-    if (!fs::exists(status)) return Failed(name, "no such file");
+    if (!fs::exists(status)) {
+        // A link whose target is gone (a moved or renamed file) says where it points.
+        if (fs::is_symlink(fs::symlink_status(file, ec))) {
+            const fs::path target = fs::read_symlink(file, ec);
+            return Failed(name, ec ? "a symbolic link to a file that does not exist"
+                                   : fmt::format("a symbolic link to {}, which does not exist",
+                                                 target.string()));
+        }
+        return Failed(name, "no such file");
+    }
     if (fs::is_directory(status)) return Failed(name, "is a folder, not a level file");
     if (!fs::is_regular_file(status)) return Failed(name, "not a regular file");
     errno = 0;
@@ -66,8 +72,7 @@ LevelFolderResult LoadFolder(const fs::path& folder) {
     std::vector<fs::path> files;
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.starts_with('.') || it->path().extension() != ".json") continue;
+        if (!IsLevelFileName(it->path().filename().string())) continue;
         files.push_back(it->path());
     }
     if (ec) {
@@ -95,6 +100,10 @@ std::string Plural(size_t n, const char* one, const char* many) {
 
 }  // namespace
 
+bool IsLevelFileName(std::string_view name) {
+    return !name.starts_with('.') && name.ends_with(".json") && name.size() > 5;
+}
+
 LevelFileResult LoadLevelFile(const fs::path& file) {
     try {
         return Load(file);
@@ -114,37 +123,30 @@ LevelFolderResult LoadLevelFolder(const fs::path& folder) {
     }
 }
 
-fs::path DefaultLevelFolder() {
-    // The game runs as build/skewer and the tests as build-test/tests/test_*, so the source
-    // tree is one or two folders above the executable; an installed game keeps its assets
-    // beside it.
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path dir = exe.parent_path();
-        for (int up = 0; up <= 2 && !dir.empty(); ++up) {
-            const fs::path candidate = dir / "assets" / "levels";
-            if (fs::is_directory(candidate, ec)) return candidate;
-            if (dir == dir.parent_path()) break;
-            dir = dir.parent_path();
-        }
-    }
-    return fs::path(SKEWER_SOURCE_DIR) / "assets" / "levels";
-}
-
-int CheckLevels(const fs::path& folder, std::ostream& out) {
+int CheckLevels(const fs::path& folder, std::ostream& out, bool strict) {
     const LevelFolderResult result = LoadLevelFolder(folder);
     for (const LevelFault& f : result.faults) out << FormatFault(f) << '\n';
+    size_t warnings = 0;
+    for (const LevelDesc& level : result.levels)
+        for (const LevelWarning& w : FindLevelWarnings(level)) {
+            out << FormatWarning(level.file, w) << '\n';
+            ++warnings;
+        }
+    std::string warned;
+    if (warnings > 0)
+        warned = fmt::format("; {}{}", Plural(warnings, "warning", "warnings"),
+                             strict ? " (faults with --strict)" : "");
+    const bool ok = result.faults.empty() && (!strict || warnings == 0);
     if (result.faults.empty()) {
-        out << fmt::format("{}: {}, all valid\n", folder.string(),
-                           Plural(result.levels.size(), "level", "levels"));
-        return kCheckLevelsOk;
+        out << fmt::format("{}: {}, all valid{}\n", folder.string(),
+                           Plural(result.levels.size(), "level", "levels"), warned);
+    } else {
+        out << fmt::format("{}: {}; {} can be played{}\n", folder.string(),
+                           Plural(result.faults.size(), "fault", "faults"),
+                           Plural(result.levels.size(), "valid level", "valid levels"), warned);
     }
-    out << fmt::format("{}: {}; {} can be played\n", folder.string(),
-                       Plural(result.faults.size(), "fault", "faults"),
-                       Plural(result.levels.size(), "valid level", "valid levels"));
     out.flush();
-    return kCheckLevelsFailed;
+    return ok ? kCheckLevelsOk : kCheckLevelsFailed;
 }
 
 }  // namespace skewer::content

@@ -47,10 +47,24 @@ std::vector<int16_t> Jingle(const Note* notes, int count, float seconds, float p
     return dsp::Finish(sound, peak, 0.002f, 0.15f);
 }
 
+constexpr float kClickSeconds = 0.05f;
+constexpr float kWinSeconds = 1.4f;
+constexpr float kLoseSeconds = 1.3f;
+
 }  // namespace
 
+SynthSound PlanClick() {
+    return {dsp::Frames(kClickSeconds), [] { return SynthClick(); }};
+}
+SynthSound PlanWinJingle() {
+    return {dsp::Frames(kWinSeconds), [] { return SynthWinJingle(); }};
+}
+SynthSound PlanLoseJingle() {
+    return {dsp::Frames(kLoseSeconds), [] { return SynthLoseJingle(); }};
+}
+
 std::vector<int16_t> SynthClick() {
-    const size_t n = dsp::Frames(0.05f);
+    const size_t n = dsp::Frames(kClickSeconds);
     std::vector<float> sound(n);
     Rng rng(3);
     dsp::Biquad knock;
@@ -67,13 +81,13 @@ std::vector<int16_t> SynthWinJingle() {
     // C, E, G, then C and E an octave up, held.
     const Note notes[] = {
         {0.0f, 3, 0}, {0.12f, 7, 0}, {0.24f, 10, 0}, {0.36f, 15, 0}, {0.36f, 19, 0}};
-    return Jingle(notes, 5, 1.4f, 0.55f);
+    return Jingle(notes, 5, kWinSeconds, 0.55f);
 }
 
 std::vector<int16_t> SynthLoseJingle() {
     // G, F sharp, F, then a low E that sinks a little further.
     const Note notes[] = {{0.0f, -2, 0}, {0.22f, -3, 0}, {0.44f, -4, 0}, {0.66f, -5, -1.5f}};
-    return Jingle(notes, 4, 1.3f, 0.5f);
+    return Jingle(notes, 4, kLoseSeconds, 0.5f);
 }
 
 }  // namespace skewer::content

@@ -43,6 +43,7 @@ void PauseFlow::Pause() {
     counting_ = false;
     if (Text* t = countInText.get()) t->object().SetActive(false);
     Time::SetPaused(true);
+    if (SceneObject* quit = quitElement.get()) quit->SetActive(HostRequests::quitOffered());
     if (UIPanel* panel = pausePanel.get()) panel->TogglePanel(0, true);
 }
 

@@ -13,7 +13,8 @@
 //
 // It lives as long as the user interface (it sits on the lasting UIManager's element). The
 // panel opens and closes at once, since tweens on game time stand still while paused; the
-// count-in runs on real time. Main thread only.
+// count-in runs on real time. Quit shows only where the host offers it (a desktop window; a
+// browser's page does not end). Main thread only.
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -37,6 +38,8 @@ class PauseFlow : public ComponentOf<PauseFlow> {
     Ref<Button> pauseButton;  ///< on the in-game screen
     Ref<Button> resumeButton;
     Ref<Button> quitButton;
+    /// The element of the Quit button, shown only where the host can end the run.
+    Ref<SceneObject> quitElement;
     Ref<Text> countInText;  ///< shows the count-in's numbers; hidden otherwise
 
     /// True while the game stands still: the panel is open or the count-in runs.

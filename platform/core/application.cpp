@@ -9,6 +9,10 @@ std::filesystem::path& Folder() {
     static std::filesystem::path folder = ".";
     return folder;
 }
+std::filesystem::path& Fonts() {
+    static std::filesystem::path folder;
+    return folder;
+}
 }  // namespace
 
 bool isDevelopmentRun() {
@@ -22,6 +26,12 @@ const std::filesystem::path& dataFolder() {
 }
 void SetDataFolder(std::filesystem::path folder) {
     Folder() = std::move(folder);
+}
+const std::filesystem::path& fontFolder() {
+    return Fonts();
+}
+void SetFontFolder(std::filesystem::path folder) {
+    Fonts() = std::move(folder);
 }
 
 }  // namespace skewer::Application

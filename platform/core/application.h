@@ -13,4 +13,9 @@ void SetDevelopmentRun(bool on);
 [[nodiscard]] const std::filesystem::path& dataFolder();
 void SetDataFolder(std::filesystem::path folder);
 
+/// The folder the fonts are loaded from, named by the host (platform/host/roots.h); empty
+/// until then, and a font looked for in no folder is not found.
+[[nodiscard]] const std::filesystem::path& fontFolder();
+void SetFontFolder(std::filesystem::path folder);
+
 }  // namespace skewer::Application

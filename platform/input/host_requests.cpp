@@ -7,6 +7,7 @@ struct Raised {
     bool back = false;
     bool pause = false;
     bool quit = false;
+    bool quitOffered = false;
 };
 Raised raised;
 
@@ -31,10 +32,16 @@ bool TakePause() {
     return Take(raised.pause);
 }
 void RaiseQuit() {
-    raised.quit = true;
+    if (raised.quitOffered) raised.quit = true;
 }
 bool quitRaised() {
     return raised.quit;
+}
+void SetQuitOffered(bool offered) {
+    raised.quitOffered = offered;
+}
+bool quitOffered() {
+    return raised.quitOffered;
 }
 void ResetForTests() {
     raised = {};

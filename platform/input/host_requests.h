@@ -7,6 +7,7 @@
 //   HostRequests::RaiseBack();                      // the window: Escape (a phone: Back)
 //   HostRequests::RaisePause();                     // the window lost the focus
 //   if (HostRequests::TakeBack()) TogglePause();    // the game, each frame
+//   HostRequests::SetQuitOffered(true);             // a desktop host, at its start
 //   HostRequests::RaiseQuit();                      // the game's Quit button
 //   if (HostRequests::quitRaised()) stop();         // the host's frame loop
 //
@@ -21,9 +22,13 @@ void RaiseBack();
 /// The host lost the focus (another window, a call on a phone): the game should pause.
 void RaisePause();
 [[nodiscard]] bool TakePause();
-/// The game asks the host to end the run.
+/// The game asks the host to end the run; only a host that offers it (a desktop's window, not
+/// a browser's page) does.
 void RaiseQuit();
 [[nodiscard]] bool quitRaised();
+/// The host says whether it can end the run on the game's asking (off until it says so).
+void SetQuitOffered(bool offered);
+[[nodiscard]] bool quitOffered();
 /// Clears every request: each test starts as a fresh process would.
 void ResetForTests();
 

@@ -1,5 +1,5 @@
 #pragma once
-// Writes images as PNG files (screenshots, test output).
+// Writes images as PNG files (screenshots, test output), whole or not at all (whole_file.h).
 //
 // Use:
 //   if (std::string error = WritePng("shot.png", renderer.ReadFrame()); !error.empty())

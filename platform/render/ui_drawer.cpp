@@ -16,8 +16,6 @@
 namespace skewer {
 namespace {
 
-constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
 Color WithAlpha(Color c, float alpha) {
     c.a = alpha;
     return c;
@@ -146,11 +144,7 @@ void PaintText(const UiNode& node, const Text& label, ScreenDrawList& list) {
 }  // namespace
 
 Font& FontOf(FontFace face) {
-    if (face == FontFace::Bold) {
-        static Font bold(kBoldPath);
-        return bold;
-    }
-    return Font::Default();
+    return face == FontFace::Bold ? Font::Bold() : Font::Default();
 }
 
 void PaintNode(const UiNode& node, ScreenDrawList& list) {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/files/storage_sync.h"
 #include "platform/store/bad_file.h"
 #include "platform/store/prefs_file.h"
 
@@ -71,6 +72,7 @@ struct PrefsStore::Impl {
         pending.clear();
         clearPending = false;
         failing = false;
+        SyncStorage();  // a browser keeps the file in its database only from here on
     }
 };
 

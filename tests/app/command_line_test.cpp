@@ -60,13 +60,14 @@ TEST(CommandLineTest, DefaultsWhenNothingIsGiven) {
 TEST(CommandLineTest, BalanceTakesOnlyTheOptionsItUses) {
     const ParseResult ok =
         ParseCommandLine({"--balance", "--runs", "5", "--jobs", "2", "--out", "r", "--seed", "3",
-                          "--content", "c", "--autoplay-jitter", "0.5"});
+                          "--content", "c", "--autoplay-jitter", "0.5", "--level", "4"});
     ASSERT_TRUE(ok.options) << ok.message;
     EXPECT_TRUE(ok.options->balance);
     EXPECT_EQ(ok.options->runs, 5);
     EXPECT_EQ(ok.options->jobs, 2);
     EXPECT_EQ(ok.options->out, "r");
     EXPECT_EQ(ok.options->autoplayJitter, 0.5f);
+    EXPECT_EQ(ok.options->level, 4);
 
     struct Case {
         std::vector<std::string> args;
@@ -76,7 +77,8 @@ TEST(CommandLineTest, BalanceTakesOnlyTheOptionsItUses) {
         {{"--balance", "--headless"}, "--balance cannot be used with --headless"},
         {{"--autoplay", "--balance"}, "--balance cannot be used with --autoplay"},
         {{"--balance", "--levels", "2"}, "--balance cannot be used with --levels"},
-        {{"--balance", "--level", "2"}, "--balance cannot be used with --level"},
+        {{"--balance", "--watch"}, "--balance cannot be used with --watch"},
+        {{"--balance", "--game-time"}, "--balance cannot be used with --game-time"},
         {{"--balance", "--max-frames", "9"}, "--balance cannot be used with --max-frames"},
         {{"--balance", "--data-dir", "d"}, "--balance cannot be used with --data-dir"},
         {{"--balance", "--screenshot", "a.png"}, "--balance cannot be used with --screenshot"},
@@ -110,6 +112,9 @@ TEST(CommandLineTest, TakesTheLimitsOfEachRange) {
         {{"--max-frames", "010"}, [](const Options& o) { return o.maxFrames == 10; }},
         {{"--fps", "0"}, [](const Options& o) { return o.fps == 0; }},
         {{"--fps", "1000"}, [](const Options& o) { return o.fps == 1000; }},
+        {{"--msaa", "0"}, [](const Options& o) { return o.msaa == 0; }},
+        {{"--msaa", "16"}, [](const Options& o) { return o.msaa == 16; }},
+        {{"--fps", "30"}, [](const Options& o) { return !o.msaa; }},
         {{"--size", "64x8192"}, [](const Options& o) { return o.width == 64 && o.height == 8192; }},
         {{"--data-dir", "-odd"}, [](const Options& o) { return o.dataDir == "-odd"; }},
         {{"--balance", "--runs", "1"}, [](const Options& o) { return o.runs == 1; }},
@@ -148,6 +153,7 @@ TEST(CommandLineTest, RefusesBadArgumentsWithTheReasonAndTheUsage) {
         {{"--seed", " 5"}, "--seed: needs a whole number"},
         {{"--seed"}, "--seed"},
         {{"--fps", "1001"}, "--fps: needs a whole number from 0 to 1000"},
+        {{"--msaa", "17"}, "--msaa: needs a whole number from 0 to 16"},
         {{"--data-dir"}, "--data-dir"},
         {{"--data-dir="}, "--data-dir"},
         {{"--data-dir", ""}, "--data-dir: needs a DIR, not an empty name"},
@@ -187,6 +193,45 @@ TEST(CommandLineTest, RefusesBadArgumentsWithTheReasonAndTheUsage) {
     }
 }
 
+// The level designer's options: --strict with --check-levels, --preview with a screenshot
+// and a size only, --watch beside a run that plays.
+TEST(CommandLineTest, DesignerOptionsGoWithWhatTheyNeed) {
+    const ParseResult check = ParseCommandLine({"--check-levels", "--strict", "--content", "d"});
+    ASSERT_TRUE(check.options) << check.message;
+    EXPECT_TRUE(check.options->strict);
+    const ParseResult preview =
+        ParseCommandLine({"--preview", "l.json", "--screenshot=m.png", "--size", "800x1200"});
+    ASSERT_TRUE(preview.options) << preview.message;
+    EXPECT_EQ(preview.options->preview, "l.json");
+    const ParseResult watch = ParseCommandLine({"--content", "d", "--watch", "--game-time"});
+    ASSERT_TRUE(watch.options) << watch.message;
+    EXPECT_TRUE(watch.options->watch);
+    EXPECT_TRUE(watch.options->gameTime);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--strict"}, "--strict needs --check-levels"},
+        {{"--preview", "l.json"}, "--preview needs --screenshot FILE"},
+        {{"--preview", "l.json", "--screenshot", "m.png", "--autoplay"},
+         "--preview cannot be used with --autoplay"},
+        {{"--preview", "l.json", "--screenshot", "m.png", "--content", "d"},
+         "--preview cannot be used with --content"},
+        {{"--watch", "--check-levels"},
+         "--watch needs a run that plays the levels, not --check-levels, --balance or --replay"},
+        {{"--watch", "--replay", "r.skr"},
+         "--watch needs a run that plays the levels, not --check-levels, --balance or --replay"},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = ParseCommandLine(c.args);
+        EXPECT_FALSE(r.options) << c.reason;
+        EXPECT_EQ(r.exitCode, 2) << c.reason;
+        EXPECT_THAT(r.message, StartsWith("skewer: " + c.reason + "\n"));
+    }
+}
+
 TEST(CommandLineTest, AReplayTakesTheOptionsThatDoNotChangeWhatItPlays) {
     const ParseResult r =
         ParseCommandLine({"--replay=r.skr", "--headless", "--data-dir", "d", "--content", "c",
@@ -208,31 +253,11 @@ TEST(CommandLineTest, HelpGivesTheUsageWithEveryOptionAndTheDataFolder) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.message, Usage());
     for (const char* text :
-         {"--headless", "--size WxH", "--max-frames N", "--fps N", "--screenshot FILE",
+         {"--headless", "--size WxH", "--max-frames N", "--fps N", "--msaa N", "--screenshot FILE",
           "--data-dir DIR", "--seed N", "--dev", "headless: 600", "$XDG_DATA_HOME",
           "~/.local/share/skewer", "skewer-data in the working folder", "--balance", "--runs N",
           "--jobs N", "--out DIR", "--autoplay-jitter X", "--no-screens"}) {
         EXPECT_THAT(r.message, HasSubstr(text));
-    }
-}
-
-TEST(DefaultDataDirTest, FollowsXdgThenHomeThenTheWorkingFolder) {
-    struct Case {
-        const char* xdg;
-        const char* home;
-        const char* folder;
-    };
-    const Case cases[] = {
-        {"/x/data", "/home/a", "/x/data/skewer"},
-        {"", "/home/a", "/home/a/.local/share/skewer"},
-        {"relative/data", "/home/a", "/home/a/.local/share/skewer"},  // XDG paths are absolute
-        {nullptr, "/home/a", "/home/a/.local/share/skewer"},
-        {nullptr, nullptr, "skewer-data"},
-        {"", "", "skewer-data"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(DefaultDataDir(c.xdg, c.home), c.folder)
-            << (c.xdg ? c.xdg : "(unset)") << ", " << (c.home ? c.home : "(unset)");
     }
 }
 

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files/temp_folder.h"
 #include "tests/support/game_executable.h"
 
 namespace {
@@ -144,14 +145,13 @@ class DurabilityTest : public testing::Test {
     void SetUp() override {
         game = skewer::test::GameExecutable();
         ASSERT_TRUE(fs::exists(game)) << "no game executable at " << game;
-        dir = skewer::test::MakeTempFolder("skewer-durability");
-        ASSERT_FALSE(dir.empty());
+        dir = temp_.path();
+        ASSERT_FALSE(dir.empty()) << temp_.error();
         fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);
         fs::create_directories(dir / "levels");
         Write(dir / "levels" / "01-short.json", kShortLevel);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     fs::path Data() const { return dir / "data"; }
     fs::path Store() const { return Data() / "prefs.db"; }
@@ -212,6 +212,7 @@ class DurabilityTest : public testing::Test {
         return store.level;
     }
 
+    skewer::TempFolder temp_{"skewer-durability"};  // removed with everything in it after the test
     fs::path game, dir;
 };
 

@@ -17,6 +17,7 @@
 #include "level_flow/level_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
+#include "platform/host/desktop/desktop_roots.h"
 #include "platform/services/path_walker.h"
 #include "tests/app/short_level.h"
 #include "tests/level_flow/level_flow_test_support.h"
@@ -79,10 +80,10 @@ class GameSessionTest : public ::testing::Test {
         return played;
     }
 
-    TempFolder data;
-    TempFolder content;
-    OutsideServices outside{data.path()};
-    RecordingAnalytics* analytics = outside.analytics;
+    TempFolder data{"skewer-session-data"};
+    TempFolder content{"skewer-session-levels"};
+    InstalledGameServices installed{data.path()};
+    RecordingAnalytics* analytics = installed.analytics;
 };
 
 TEST_F(GameSessionTest, OrdinaryEnemiesMetWithTheSpearEndOnItAndChooseTheMarker) {
@@ -121,6 +122,30 @@ TEST_F(GameSessionTest, AThrowWithNoBodyLosesWithTheReasonEmptySpear) {
     const Played p = Play({.content = content.path(), .screens = false}, 1, /*holdFinger=*/true);
     EXPECT_THAT(p.lines, ElementsAre(testing::MatchesRegex(
                              "level 1 lost bodies=0 frames=[0-9]+ reason=empty-spear")));
+}
+
+// With gameTime, a line ends with the level's game time: the frames' time at full speed, less
+// where slow motion ran (each skewered body slows the game with showSloMo).
+TEST_F(GameSessionTest, GameTimeIsTheLevelsTimeWithSlowMotionCountedAtItsPace) {
+    std::string slow = ShortLevel(R"({ "position": [0, 0, 8] })");
+    slow.insert(slow.rfind('}'), R"(, "player": { "showSloMo": true })");
+    for (const bool slowMotion : {false, true}) {
+        WriteLevel("01.json", slowMotion ? slow : ShortLevel(R"({ "position": [0, 0, 8] })"));
+        const Played p = Play({.content = content.path(), .screens = false, .gameTime = true}, 1,
+                              /*holdFinger=*/true);
+        ASSERT_EQ(p.lines.size(), 1u);
+        int frames = 0;
+        double seconds = 0;
+        ASSERT_EQ(
+            std::sscanf(p.lines[0].c_str(), "level 1 won bodies=1 marker=1 frames=%d time=%lf",
+                        &frames, &seconds),
+            2)
+            << p.lines[0];
+        if (slowMotion)
+            EXPECT_LT(seconds, frames / 60.0 - 0.5) << p.lines[0];
+        else
+            EXPECT_NEAR(seconds, frames / 60.0, 0.006) << p.lines[0];
+    }
 }
 
 // Saved levels outside 1..count still play a level, by the cycle of the level objects.
@@ -237,7 +262,7 @@ TEST_F(GameSessionTest, AFolderWithoutAPlayableLevelSaysSoInOneLine) {
 // menu, then next level or restart): after the last result the store holds the level that
 // result names (its button is not pressed), and every end was reported.
 TEST_F(GameSessionTest, AutoplayPlaysTheShippedLevelsInOrderAndStopsAfterTheLastResult) {
-    const Played p = Play({.content = {}, .seed = 3, .autoplay = true}, 2);
+    const Played p = Play({.content = DesktopLevelFolder(), .seed = 3, .autoplay = true}, 2);
     ASSERT_EQ(p.lines.size(), 2u);
     const std::regex result(
         R"(level (\d+) (won bodies=\d+ marker=\d+ frames=\d+|lost bodies=\d+ frames=\d+ reason=(knocked-over|empty-spear)))");

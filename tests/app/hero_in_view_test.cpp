@@ -14,12 +14,12 @@
 #include "combat/npc.h"
 #include "combat/player_controller.h"
 #include "platform/core/screen.h"
+#include "platform/host/sdl/window.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png_writer.h"
 #include "platform/render/skinned_mesh_renderer.h"
-#include "platform/window/window.h"
 #include "tests/level_flow/level_flow_test_support.h"
-#include "tests/platform/window/skip_without_gl.h"
+#include "tests/platform/host/skip_without_gl.h"
 
 namespace skewer::test {
 namespace {
@@ -55,19 +55,12 @@ void Show(SceneObject& object, bool shown) {
 
 class HeroInViewTest : public ::testing::Test {
   protected:
-    HeroInViewTest() {
-        ResetLevelFlowStatics();
-        PrefsStore::Install(std::make_unique<PrefsStore>(data.path()));
-        std::ofstream(content.path() / "01.json") << kLevel;
-    }
-    ~HeroInViewTest() override {
-        PrefsStore::Install(nullptr);
-        ResetLevelFlowStatics();
-        Screen::SetSize(540, 960);
-    }
+    HeroInViewTest() { std::ofstream(content.path() / "01.json") << kLevel; }
+    ~HeroInViewTest() override { Screen::SetSize(540, 960); }
 
-    TempFolder data;
-    TempFolder content;
+    TempFolder data{"skewer-view-data"};
+    TempFolder content{"skewer-view-levels"};
+    InstalledGameServices installed{data.path()};
 };
 
 TEST_F(HeroInViewTest, AnEnemyHeRanIntoNeverStandsInsideHimAndOncePassedNeverHidesHim) {

@@ -86,8 +86,8 @@ class LevelStartTest : public ::testing::Test {
         return line && line->activeInHierarchy();
     }
 
-    TempFolder data, content;
-    OutsideServices outside{data.path()};
+    TempFolder data{"skewer-start-data"}, content{"skewer-start-levels"};
+    InstalledGameServices installed{data.path()};
     std::ostringstream out;
     std::unique_ptr<app::GameSession> session;
     std::unique_ptr<EngineServices> services;

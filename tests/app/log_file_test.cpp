@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/temp_folder.h"
+
 namespace skewer::app {
 namespace {
 
@@ -22,12 +24,7 @@ const system_clock::time_point kTime = sys_days{2024y / 5 / 1} + 12h + 34min + 5
 
 class LogFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = fs::temp_directory_path() / "skewer-log-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { ASSERT_FALSE(folder_.path().empty()) << folder_.error(); }
 
     std::vector<std::string> Lines() const {
         std::ifstream in(dir_ / "log.txt");
@@ -36,7 +33,8 @@ class LogFileTest : public ::testing::Test {
         return lines;
     }
 
-    fs::path dir_;
+    TempFolder folder_{"skewer-log"};
+    const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(LogFileTest, EachMessageIsOneLineWithTimeAndLevelFirst) {

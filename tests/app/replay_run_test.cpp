@@ -20,6 +20,8 @@
 
 #include "app/replay_file.h"
 #include "content/level_file.h"
+#include "platform/files/temp_folder.h"
+#include "platform/host/desktop/desktop_roots.h"
 #include "platform/store/prefs_store.h"
 #include "tests/support/game_executable.h"
 
@@ -32,8 +34,7 @@ using ::testing::Not;
 
 // The recorded runs kept with the tests, in the source tree.
 fs::path Recordings() {
-    return skewer::content::DefaultLevelFolder().parent_path().parent_path() / "tests" / "app" /
-           "replays";
+    return skewer::DesktopLevelFolder().parent_path().parent_path() / "tests" / "app" / "replays";
 }
 
 class ReplayRunTest : public testing::Test {
@@ -41,10 +42,9 @@ class ReplayRunTest : public testing::Test {
     void SetUp() override {
         game = skewer::test::GameExecutable();
         ASSERT_TRUE(fs::exists(game)) << "no game executable at " << game;
-        dir = skewer::test::MakeTempFolder("skewer-replay");
-        ASSERT_FALSE(dir.empty());
+        dir = temp_.path();
+        ASSERT_FALSE(dir.empty()) << temp_.error();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // The command that runs the game with `args` (standard output to out.txt, errors to
     // err.txt), with `env` before it (VAR=value).
@@ -85,6 +85,7 @@ class ReplayRunTest : public testing::Test {
         return lines;
     }
 
+    skewer::TempFolder temp_{"skewer-replay"};  // removed with everything in it after the test
     fs::path game, dir;
 };
 
@@ -154,7 +155,7 @@ TEST_F(ReplayRunTest, AReplayWithoutADataFolderLeavesThePlayersStoreAlone) {
 
 TEST_F(ReplayRunTest, AReplayAgainstOtherContentIsRefusedWith3) {
     const fs::path file = Recordings() / "autoplay-levels-1-2.skr";
-    const fs::path shipped = skewer::content::DefaultLevelFolder();
+    const fs::path shipped = skewer::DesktopLevelFolder();
     const fs::path levels = dir / "levels";
     const std::string first = "01-first-steps.json";
     ASSERT_TRUE(fs::exists(shipped / first));
@@ -203,8 +204,7 @@ TEST_F(ReplayRunTest, ABrokenReplayFileIsRefusedWith2) {
         {"missing.skr", "no such file"},
         {"cut.skr", "truncated: "},
         {"later.skr", "format version 2 is not the one this build reads (1)"},
-        {(skewer::content::DefaultLevelFolder() / "01-first-steps.json").string(),
-         "not a replay file"},
+        {(skewer::DesktopLevelFolder() / "01-first-steps.json").string(), "not a replay file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -19,7 +19,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/platform/window/skip_without_gl.h"
+#include "platform/files/temp_folder.h"
+#include "tests/platform/host/skip_without_gl.h"
 #include "tests/support/game_executable.h"
 
 namespace {
@@ -56,13 +57,12 @@ class SmokeTest : public testing::Test {
     void SetUp() override {
         game = skewer::test::GameExecutable();
         ASSERT_TRUE(fs::exists(game)) << "no game executable at " << game;
-        dir = skewer::test::MakeTempFolder("skewer-smoke");
-        ASSERT_FALSE(dir.empty());
+        dir = temp_.path();
+        ASSERT_FALSE(dir.empty()) << temp_.error();
         inXvfb = dir / "in-xvfb.sh";
         std::ofstream(inXvfb) << kInXvfbScript;
         fs::permissions(inXvfb, fs::perms::owner_all);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // The command that runs the game with `args`, its output going to out.txt. The drivers' own
     // allocations are not this game's leaks; the caller's SDL_VIDEODRIVER must not choose the
@@ -125,6 +125,7 @@ class SmokeTest : public testing::Test {
         EXPECT_GT(colours.size(), 50u) << "the screenshot looks blank";
     }
 
+    skewer::TempFolder temp_{"skewer-smoke"};  // removed with everything in it after the test
     fs::path game, dir, inXvfb;
 };
 

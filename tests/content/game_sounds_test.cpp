@@ -33,7 +33,8 @@ TEST(GameSoundsTest, TheMusicIsA32SecondLoopWithoutASeam) {
     EXPECT_FALSE(std::equal(music.begin(), music.begin() + section, music.begin() + section));
 }
 
-// Each interface sound is short, audible, and starts and ends at silence (no click of its own).
+// Each interface sound is short, audible, and starts and ends at silence (no click of its own);
+// its plan knows its length before it is made.
 TEST(GameSoundsTest, TheInterfaceSoundsAreShortAndStartAndEndAtSilence) {
     struct Case {
         const char* name;
@@ -51,6 +52,10 @@ TEST(GameSoundsTest, TheInterfaceSoundsAreShortAndStartAndEndAtSilence) {
         EXPECT_LT(std::abs(c.samples.front()), 300);
         EXPECT_LT(std::abs(c.samples.back()), 300);
     }
+    EXPECT_EQ(PlanClick().frames, cases[0].samples.size());
+    EXPECT_EQ(PlanWinJingle().frames, cases[1].samples.size());
+    EXPECT_EQ(PlanLoseJingle().frames, cases[2].samples.size());
+    EXPECT_EQ(PlanMusicLoop().frames, SynthMusicLoop().size());
 }
 
 }  // namespace

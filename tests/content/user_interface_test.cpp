@@ -19,6 +19,8 @@
 #include "level_flow/sound_manager.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
+#include "platform/host/make_renderer.h"
+#include "platform/host/sdl/window.h"
 #include "platform/input/host_requests.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -28,10 +30,8 @@
 #include "platform/render/ui_drawer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_system.h"
-#include "platform/window/window.h"
-#include "platform/window/window_loop.h"
 #include "tests/level_flow/level_flow_test_support.h"
-#include "tests/platform/window/skip_without_gl.h"
+#include "tests/platform/host/skip_without_gl.h"
 #include "ui/game_assets.h"
 #include "ui/pause_flow.h"
 #include "ui/settings_toggle.h"
@@ -199,6 +199,7 @@ TEST_F(UserInterfaceTest, EveryScreenStaysInsideTheWindowAtAnySize) {
 // 1.5 s of real time before the game goes on. Escape and losing the focus do the same, and Quit
 // asks the host to end the run.
 TEST_F(UserInterfaceTest, PauseStandsTheGameStillUntilResumeHasCountedIn) {
+    HostRequests::SetQuitOffered(true);  // a desktop host
     UIManager& m = Open();
     Tap(At(*m.playButton));
     engine.RunFrames(40);
@@ -237,8 +238,18 @@ TEST_F(UserInterfaceTest, PauseStandsTheGameStillUntilResumeHasCountedIn) {
     EXPECT_TRUE(Time::paused());
 
     EXPECT_FALSE(HostRequests::quitRaised());
+    ASSERT_TRUE(pause.quitElement->activeInHierarchy());
     Tap(At(*pause.quitButton));
     EXPECT_TRUE(HostRequests::quitRaised());
+
+    // A host that cannot end the run (a browser's page) offers no Quit.
+    HostRequests::ResetForTests();
+    Tap(At(*pause.resumeButton));
+    engine.RunFrames(80);
+    HostRequests::RaiseBack();
+    engine.Frame();
+    ASSERT_TRUE(pause.pausePanel->isOpen);
+    EXPECT_FALSE(pause.quitElement->activeInHierarchy());
 }
 
 // The pause panel's settings are the main menu's: a change on either shows on the other and

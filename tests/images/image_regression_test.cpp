@@ -18,9 +18,10 @@
 #include <sstream>
 #include <string>
 
+#include "platform/files/temp_folder.h"
 #include "platform/render/png_writer.h"
 #include "tests/images/image_compare.h"
-#include "tests/platform/window/skip_without_gl.h"
+#include "tests/platform/host/skip_without_gl.h"
 #include "tests/support/game_executable.h"
 
 namespace skewer::test {
@@ -66,10 +67,9 @@ class ImageRegressionTest : public testing::TestWithParam<Scene> {
     void SetUp() override {
         game_ = skewer::test::GameExecutable();
         ASSERT_TRUE(fs::exists(game_)) << "no game executable at " << game_;
-        dir_ = skewer::test::MakeTempFolder("skewer-images");
-        ASSERT_FALSE(dir_.empty());
+        dir_ = temp_.path();
+        ASSERT_FALSE(dir_.empty()) << temp_.error();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Runs the game for `scene` and writes its last frame to `shot`; returns the exit status
     // and the game's output.
@@ -90,6 +90,7 @@ class ImageRegressionTest : public testing::TestWithParam<Scene> {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    skewer::TempFolder temp_{"skewer-images"};  // removed with everything in it after the test
     fs::path game_, dir_;
 };
 

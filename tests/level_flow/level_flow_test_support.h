@@ -29,6 +29,7 @@
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
+#include "platform/files/temp_folder.h"
 #include "platform/input/host_requests.h"
 #include "platform/services/desktop/desktop_social_sdk.h"
 #include "platform/services/recording_analytics.h"
@@ -59,25 +60,6 @@ class FakeScreenFlow : public ComponentOf<FakeScreenFlow, ScreenFlow> {
     }
 };
 
-/// A temporary folder for one test, removed with everything in it afterwards.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = std::filesystem::temp_directory_path() / "skewer-flow-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
 /// Puts every process-wide value of the level flow back to its process-start state.
 inline void ResetLevelFlowStatics() {
     LevelManager::ResetForTests();
@@ -87,12 +69,12 @@ inline void ResetLevelFlowStatics() {
     Application::SetDevelopmentRun(false);
 }
 
-/// The services outside the engine that a whole game needs, installed for one test: the store
-/// in `folder`, recording analytics and phone bridge and the offline social SDK, with the level
-/// flow's process-wide values reset before and after. Declare it before the engine.
-class OutsideServices {
+/// The process-wide services a game session needs (the store in `folder`, recording analytics
+/// and phone bridge, the desktop social SDK), with the level flow's statics reset, for as long
+/// as it lives. Declare it before the engine, so that the engine goes first.
+class InstalledGameServices {
   public:
-    explicit OutsideServices(const std::filesystem::path& folder) {
+    explicit InstalledGameServices(const std::filesystem::path& folder) {
         ResetLevelFlowStatics();
         PrefsStore::Install(std::make_unique<PrefsStore>(folder));
         auto rec = std::make_unique<RecordingAnalytics>();
@@ -101,17 +83,17 @@ class OutsideServices {
         PhoneBridge::Install(std::make_unique<RecordingPhoneBridge>());
         SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
     }
-    ~OutsideServices() {
+    ~InstalledGameServices() {
         PrefsStore::Install(nullptr);
         AnalyticsService::Install(nullptr);
         PhoneBridge::Install(nullptr);
         SocialSdk::Install(nullptr);
         ResetLevelFlowStatics();
     }
-    OutsideServices(const OutsideServices&) = delete;
-    OutsideServices& operator=(const OutsideServices&) = delete;
+    InstalledGameServices(const InstalledGameServices&) = delete;
+    InstalledGameServices& operator=(const InstalledGameServices&) = delete;
 
-    RecordingAnalytics* analytics = nullptr;  ///< the analytics events the game reports
+    RecordingAnalytics* analytics = nullptr;
 };
 
 class LevelFlowTest : public ::testing::Test {
@@ -190,7 +172,7 @@ class LevelFlowTest : public ::testing::Test {
         return out;
     }
 
-    TempFolder folder;
+    TempFolder folder{"skewer-flow"};
     RecordingAnalytics* analytics = nullptr;
     RecordingPhoneBridge* bridge = nullptr;
     DesktopSocialSdk* social = nullptr;

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/line_file.h"
 #include "platform/services/analytics_service.h"
-#include "platform/services/desktop/line_file.h"
 
 namespace skewer {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/files/temp_folder.h"
 #include "platform/services/analytics_service.h"
 #include "platform/services/desktop/desktop_analytics.h"
 #include "platform/services/recording_analytics.h"
@@ -28,14 +29,7 @@ const system_clock::time_point kTime = sys_days{2024y / 5 / 1} + 12h + 34min + 5
 
 class DesktopAnalyticsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() /
-                  fmt::format("skewer-analytics-{}-{}", ::getpid(), info->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { ASSERT_FALSE(folder_.empty()) << temp_.error(); }
 
     DesktopAnalytics Make(const fs::path& folder) {
         return DesktopAnalytics(DesktopAnalyticsSettings{folder}, [] { return kTime; });
@@ -48,7 +42,8 @@ class DesktopAnalyticsTest : public ::testing::Test {
         return lines;
     }
 
-    fs::path folder_;
+    TempFolder temp_{"skewer-analytics"};
+    const fs::path& folder_ = temp_.path();
     LogCapture log_;
 };
 

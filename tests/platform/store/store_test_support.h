@@ -18,24 +18,19 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/files/temp_folder.h"
+
 namespace skewer::test {
 
 /// Fixture with an empty folder made for each test and removed after it.
 class StoreFolderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skewer-store-XXXXXX");
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    void SetUp() override { ASSERT_FALSE(folder_.path().empty()) << folder_.error(); }
 
     [[nodiscard]] std::filesystem::path File() const { return dir_ / "prefs.db"; }
 
-    std::filesystem::path dir_;
+    TempFolder folder_{"skewer-store"};
+    const std::filesystem::path& dir_ = folder_.path();
 };
 
 /// Runs `body` in a child process that, when the tests run as root, first becomes the user

@@ -1,0 +1,47 @@
+#pragma once
+// LineFile: a text file that whole lines are appended to (the analytics events, the log). Each
+// line goes out in a single write() with its newline, so a process killed between two lines
+// leaves whole lines only; a file that an earlier run left ending mid-line gets a
+// line break before the first new line, so the fragment never glues onto it.
+//
+// Use:
+//   LineFile file;
+//   if (int error = file.Open(folder / "events.jsonl"); error != 0) ... strerror(error) ...
+//   if (int error = file.Append(line, true); error != 0) ...
+//
+// A file that Open creates is synced together with its folder, so the file itself survives a
+// power loss, not only its contents. A synced line is also handed to SyncStorage
+// (storage_sync.h), which keeps it in a browser's database.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/files/errno_text.h"
+
+namespace skewer {
+
+class LineFile {
+  public:
+    LineFile() = default;
+    ~LineFile();
+    LineFile(LineFile&& other) noexcept;
+    LineFile& operator=(LineFile&& other) noexcept;
+    LineFile(const LineFile&) = delete;
+    LineFile& operator=(const LineFile&) = delete;
+
+    /// Opens `path` for appending, creating it when missing; returns 0 or the errno value.
+    [[nodiscard]] int Open(const std::filesystem::path& path);
+    /// Appends `line` and a newline in one write, then syncs to disk when `sync`; returns 0 or
+    /// the errno value (ENOSPC for a write cut short).
+    [[nodiscard]] int Append(std::string_view line, bool sync);
+    /// Tells whether the file is open.
+    [[nodiscard]] bool isOpen() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+    bool startWithNewline_ = false;  // the file ended mid-line when it was opened
+    std::string buffer_;             // the bytes of one write
+};
+
+}  // namespace skewer
