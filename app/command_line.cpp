@@ -275,10 +275,11 @@ Each level that ends prints one line on standard output:
 (n the saved level number played, k the bodies on the spear, m the marker the
 throw reached, f the frames since the level opened). A headless run prints
 nothing else there.
-Exit status: 0 when the run ends; 1 when it cannot draw, or a screenshot that was
-asked for is not written; 2 for a bad command line; 3 when the level files have a
-fault (--check-levels) or none can be played; 128 + N after signal N (SIGINT,
-SIGTERM, SIGHUP: the frame ends, progress is saved, the summary written).
+Exit status: 0 when the run ends; 1 when it cannot draw, a screenshot that was
+asked for is not written, or a headless run's progress cannot be saved; 2 for a
+bad command line; 3 when the level files have a fault (--check-levels) or none
+can be played; 128 + N after signal N (SIGINT, SIGTERM, SIGHUP: the frame ends,
+progress is saved, the summary written).
 With --record: 1 when the file cannot be written. With --replay: 2 when the
 file is not a replay this build reads; 3 when it was recorded with other level
 files or seed. A replay without --data-dir keeps the store in memory.)";

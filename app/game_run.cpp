@@ -111,8 +111,15 @@ void GameRun::Resume() {
 }
 
 int GameRun::Finish() {
-    const int status = replay_->replaying() ? 0 : frames_->Finish();
-    PrefsStore::Current().Flush();
+    int status = replay_->replaying() ? 0 : frames_->Finish();
+    PrefsStore& store = PrefsStore::Current();
+    store.Flush();
+    if (store.unsaved()) {
+        // Said once here, whatever the store said during the run; a headless run is a script's,
+        // which must not take lost progress for success.
+        Log::Error("The progress of this run is not saved: " + store.saveError());
+        if (mode_->headless && status == 0) status = kProgressNotSaved;
+    }
     LogSummary();
     return signals_->ExitStatus(replay_->Finish(status));
 }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -336,6 +337,36 @@ TEST_F(DurabilityTest, ABadStoreStartsTheGameOnDefaultsWithOneErrorAndIsKeptAsid
         EXPECT_EQ(fresh.integrity, "ok");
         EXPECT_EQ(fresh.level, 1);
     }
+}
+
+// A store the game may read but not write: the run plays on, and a headless run ends saying
+// once that its progress was not saved, with status 1 instead of a success.
+TEST_F(DurabilityTest, AStoreThatCannotBeWrittenEndsAHeadlessRunWith1AndTheReason) {
+    if (geteuid() == 0 && std::system("command -v setpriv > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "setpriv is needed to run the game as an ordinary user";
+    ASSERT_EQ(Run("--max-frames 1 --level 3"), 0) << Err();
+    std::string user;
+    if (geteuid() == 0) {
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(Data()))
+            ASSERT_EQ(lchown(e.path().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(lchown(Data().c_str(), 65534, 65534), 0);
+        user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    fs::permissions(Store(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(Run("--max-frames 30 --level 5", user), 1) << Err();
+    const std::string said = "The progress of this run is not saved: ";
+    const std::vector<std::string> errors = ErrorLines(Log());
+    ASSERT_FALSE(errors.empty()) << Log();
+    EXPECT_THAT(errors.back(), HasSubstr(said + Store().string()));
+    EXPECT_THAT(errors.back(), HasSubstr("may only be read"));
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [&](const std::string& l) { return l.find(said) != l.npos; }),
+              1);
+    EXPECT_LE(errors.size(), 2u) << "one line at the start, one at the end: " << Log();
+    EXPECT_EQ(ViewStore(Store()).level, 3) << "the file is as it was";
+    // A windowless run that changes nothing has nothing to lose.
+    EXPECT_EQ(Run("--max-frames 30", user), 0) << Err();
 }
 
 }  // namespace
