@@ -79,6 +79,11 @@ int LineFile::Open(const std::filesystem::path& path) {
     return 0;
 }
 
+bool LineFile::isRegularFile() const {
+    struct stat st {};
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int LineFile::Append(std::string_view line, bool sync) {
     if (fd_ < 0) return EBADF;
     buffer_.clear();

@@ -37,6 +37,9 @@ class LineFile {
     [[nodiscard]] int Append(std::string_view line, bool sync);
     /// Tells whether the file is open.
     [[nodiscard]] bool isOpen() const { return fd_ >= 0; }
+    /// Tells whether the open file is a regular file (not a pipe or a device, whose writes may
+    /// wait for a reader or go nowhere).
+    [[nodiscard]] bool isRegularFile() const;
 
   private:
     int fd_ = -1;

@@ -1,6 +1,7 @@
 // The game executable's files survive what a player's machine does to them: a run killed with
 // SIGKILL at any moment, restarted each time, and a prefs.db that is garbage, cut short or
 // unreadable when the game starts.
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -367,6 +368,60 @@ TEST_F(DurabilityTest, AStoreThatCannotBeWrittenEndsAHeadlessRunWith1AndTheReaso
     EXPECT_EQ(ViewStore(Store()).level, 3) << "the file is as it was";
     // A windowless run that changes nothing has nothing to lose.
     EXPECT_EQ(Run("--max-frames 30", user), 0) << Err();
+}
+
+// Returns what the kernel says `pid` waits in ("" when it cannot tell).
+std::string WaitChannel(pid_t pid) {
+    return Read(fmt::format("/proc/{}/wchan", pid));
+}
+
+// A run whose standard error nobody reads: its writes there wait for a reader that never comes.
+// A stop signal still ends it at once with its progress saved and its exit status, without a
+// second signal.
+TEST_F(DurabilityTest, AStopSignalEndsARunStuckWritingToAPipeAndSavesIt) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    // Fill the pipe first, so that the game's first line to standard error waits.
+    fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
+    const std::string block(4096, 'x');
+    while (write(pipeFds[1], block.data(), block.size()) > 0) {
+    }
+    fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) & ~O_NONBLOCK);
+    const std::string command = fmt::format(
+        "exec env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy '{}' --headless --dev --max-frames "
+        "100000000 --level 7 --data-dir '{}' --content '{}' > '{}'",
+        game.string(), Data().string(), (dir / "levels").string(), (dir / "out.txt").string());
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(pipeFds[1], STDERR_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (WaitChannel(pid).find("pipe_write") == std::string::npos && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_THAT(WaitChannel(pid), HasSubstr("pipe_write")) << "the run never waited for a reader";
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    int status = 0;
+    pid_t ended = 0;
+    deadline = Clock::now() + std::chrono::seconds(30);
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        close(pipeFds[0]);
+        FAIL() << "still waiting for the reader 30 s after SIGTERM";
+    }
+    close(pipeFds[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_EQ(ViewStore(Store()).level, 7) << "the progress was not saved";
+    EXPECT_THAT(Log(), HasSubstr("Ran ")) << "no summary";
 }
 
 }  // namespace
