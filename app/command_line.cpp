@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "content/level_file.h"
+#include "level_flow/level_manager.h"
 
 namespace skewer::app {
 namespace {
@@ -156,7 +157,6 @@ constexpr int kMinSide = 64;    // pixels
 constexpr int kMaxSide = 8192;  // pixels
 constexpr int kMaxFps = 1000;
 constexpr int kMaxLevels = 1000000;      // results a run may wait for
-constexpr int kLevelLimit = 1000000000;  // saved level numbers, either sign
 constexpr float kMinFrameTime = 0.001f;  // seconds
 constexpr float kMaxFrameTime = 0.1f;    // seconds
 constexpr int kMaxBalanceRuns = 100000;  // runs of each level
@@ -191,7 +191,7 @@ void AddOptions(CLI::App& app, Options& o) {
     AddWholeNumber(app, "--levels", o.levels, 1, kMaxLevels,
                    "exit with status 0 right after the N-th level result line, before the next "
                    "level or the retry begins");
-    AddWholeNumber(app, "--level", o.level, -kLevelLimit, kLevelLimit,
+    AddWholeNumber(app, "--level", o.level, -LevelManager::kLevelLimit, LevelManager::kLevelLimit,
                    "set the saved level to N before starting (levels repeat in a cycle)");
     AddPath(app, "--content", "DIR", o.content,
             "play the level files of DIR instead of the shipped ones");

@@ -27,7 +27,8 @@ Ref<GameManager> GameManager::Instance;
 
 int GameManager::LevelNumber() {
     if (LevelManager::Instance) return LevelManager::Instance->CurrentLevel();
-    return PrefsStore::Current().GetInt(LevelManager::kLevelKey, LevelManager::kDefaultLevel);
+    return LevelManager::ClampLevel(
+        PrefsStore::Current().GetInt(LevelManager::kLevelKey, LevelManager::kDefaultLevel));
 }
 
 SceneObject& GameManager::CurrentLevel() const {

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <climits>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -118,6 +121,39 @@ TEST_F(GameSessionTest, AnySavedLevelNumberPlaysALevelOfTheCycle) {
         EXPECT_THAT(p.lines[0], testing::StartsWith("level " + std::to_string(c.saved) + " won"));
         EXPECT_THAT(p.levelObjects, ElementsAre(c.shown)) << c.saved;
         ResetLevelFlowStatics();
+    }
+}
+
+// A stored level number outside the range --level takes (a hand-edited store, or a replay's
+// starting store) is read as the nearest end of it, so the next win cannot overflow; the level
+// goes no further than the end. Through the screens' next button and without screens alike.
+TEST_F(GameSessionTest, AStoredLevelOutOfRangeIsReadAsTheNearestEndAndWinsGoNoFurther) {
+    WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 8] })"));
+    constexpr int kTop = LevelManager::kLevelLimit;
+    struct Case {
+        int stored;
+        int played;  // the first result's level
+        int next;    // the level after its win
+    };
+    const Case cases[] = {{INT_MAX, kTop, kTop}, {kTop, kTop, kTop}, {INT_MIN, -kTop, -kTop + 1}};
+    for (const bool screens : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.stored << (screens ? " with" : " without") << " screens");
+            PrefsStore::Current().SetInt(LevelManager::kLevelKey, c.stored);
+            const Played p = Play({.content = content.path(),
+                                   .autoplay = true,
+                                   .autoplayJitter = 0,
+                                   .screens = screens},
+                                  2);
+            ASSERT_EQ(p.lines.size(), 2u);
+            EXPECT_THAT(p.lines[0], testing::StartsWith(fmt::format("level {} won", c.played)));
+            EXPECT_THAT(p.lines[1], testing::StartsWith(fmt::format("level {} ", c.next)));
+            EXPECT_EQ(
+                LevelManager::ClampLevel(PrefsStore::Current().GetInt(LevelManager::kLevelKey, 1)),
+                c.next);
+            ResetLevelFlowStatics();
+        }
     }
 }
 
