@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/output_file.h"
 #include "content/level_file.h"
 #include "level_flow/level_manager.h"
 #include "platform/core/application.h"
@@ -29,7 +30,8 @@ GameRun::~GameRun() = default;
 
 std::optional<int> GameRun::Start() {
     // 0. --record, --replay: a replay plays headless with the seed and screen it recorded.
-    replay_.emplace(options_);
+    const std::filesystem::path dataDir = options_.dataDir.empty() ? roots_.data : options_.dataDir;
+    replay_.emplace(options_, dataDir);
     options_ = replay_->Adjust(options_);
     const Options& options = options_;
 
@@ -40,17 +42,22 @@ std::optional<int> GameRun::Start() {
 
     // 2. The data folder: settings, the log file and the outside services' files. Each file
     //    that cannot be used says why, and the game goes on without it.
-    const std::filesystem::path dataDir = options.dataDir.empty() ? roots_.data : options.dataDir;
     std::error_code ignored;  // the files below report a folder that cannot be made
     std::filesystem::create_directories(dataDir, ignored);
     Application::SetDataFolder(dataDir);
     Application::SetFontFolder(roots_.fonts);
     Application::SetDevelopmentRun(options.dev);
-    logFile_.emplace(dataDir / "log.txt");
+    logFile_.emplace(dataDir / LogFile::kFileName);
     outside_.emplace(dataDir);
     if (!replay_->ok()) {
         Log::Error(replay_->error());
         return replay_->exitCode();
+    }
+    if (!options.screenshot.empty()) {
+        if (std::string why = RefuseOutputFile(options.screenshot, dataDir); !why.empty()) {
+            Log::Error(why);
+            return kScreenshotNotWritten;
+        }
     }
 
     // 3. A window, or headless (drawing offscreen for a screenshot).

@@ -21,6 +21,9 @@ namespace skewer::app {
 
 class LogFile {
   public:
+    /// Name of the log file inside the data folder.
+    static constexpr std::string_view kFileName = "log.txt";
+
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     /// Opens `path` for appending and adds the log sink; `clock` gives the line times (the

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,7 +174,7 @@ TEST_F(SmokeTest, AScreenshotNotWrittenExitsWith1AndTheReason) {
         {"--max-frames 0 --screenshot '" + (dir / "never.png").string() + "'",
          "Cannot write " + (dir / "never.png").string() + ": no frame was drawn"},
         {"--max-frames 2 --screenshot /dev/full",
-         "Cannot write /dev/full: No space left on device"},
+         "Cannot write /dev/full: it is a device; only a regular file is replaced"},
     };
     for (const Case& c : cases) {
         const int rc = Run("--headless " + c.args);
@@ -307,6 +308,68 @@ TEST_F(SmokeTest, ADataFolderThatCannotBeWrittenSaysPermissionDenied) {
         EXPECT_THAT(out, ::testing::ContainsRegex("prefs [^\n]*Permission denied"));
         EXPECT_THAT(out, Not(HasSubstr("No such file")));
     }
+}
+
+// --record and --screenshot write only where there is nothing or a regular file of no use to
+// the run: anything else is refused, before the run begins, with status 1 and the reason, and
+// left as it was.
+TEST_F(SmokeTest, RecordAndScreenshotRefuseAnythingButAPlainFileNotOfTheDataFolder) {
+    const fs::path data = dir / "data";
+    ASSERT_EQ(Run("--headless --max-frames 1 --level 4"), 0) << Out();
+    const std::string store = Read(data / "prefs.db");
+    std::ofstream(dir / "regular.txt") << "keep";
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(dir / "regular.txt", dir / "link");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+    fs::create_directories(dir / "folder");
+    fs::create_hard_link(data / "prefs.db", dir / "same-file.db");
+    struct Case {
+        fs::path target;
+        std::string reason;
+    };
+    const std::string ofData = "it is a file of the data folder " + data.string();
+    const Case cases[] = {
+        {dir / "fifo", "it is a pipe (FIFO); only a regular file is replaced"},
+        {"/dev/null", "it is a device; only a regular file is replaced"},
+        {dir / "link", "it is a symbolic link; only a regular file is replaced"},
+        {dir / "dangling", "it is a symbolic link; only a regular file is replaced"},
+        {dir / "folder", "it is a folder; only a regular file is replaced"},
+        {data / "prefs.db", ofData},
+        {data / "prefs.db-journal", ofData},
+        {data / "analytics.jsonl", ofData},
+        {dir / "folder" / ".." / "data" / "log.txt", ofData},
+        {dir / "same-file.db", ofData},
+    };
+    const auto loads = [this] {
+        const std::string log = Log();
+        int n = 0;
+        for (size_t at = log.find("LOADED LEVEL"); at != std::string::npos;
+             at = log.find("LOADED LEVEL", at + 1))
+            ++n;
+        return n;
+    };
+    for (const char* option : {"--record", "--screenshot"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(option) + " " + c.target.string());
+            const int before = loads();
+            EXPECT_EQ(Run("--headless --max-frames 5 " + std::string(option) + " '" +
+                          c.target.string() + "'"),
+                      1);
+            EXPECT_THAT(Out(), HasSubstr("Cannot write " + c.target.string() + ": " + c.reason));
+            EXPECT_EQ(loads(), before) << "the run began";
+        }
+    }
+    EXPECT_EQ(Read(data / "prefs.db"), store);
+    EXPECT_EQ(Read(dir / "regular.txt"), "keep");
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+    EXPECT_FALSE(fs::exists(data / "prefs.db-journal"));
+    // A regular file of the player's own is replaced.
+    EXPECT_EQ(Run("--headless --max-frames 5 --record '" + (dir / "regular.txt").string() + "'"), 0)
+        << Out();
+    EXPECT_NE(Read(dir / "regular.txt"), "keep");
 }
 
 TEST_F(SmokeTest, BadArgumentsPrintTheUsageAndExitWith2) {

@@ -9,12 +9,6 @@
 #include "platform/core/log.h"
 
 namespace skewer {
-namespace {
-
-constexpr const char* kFileName = "analytics.jsonl";
-
-}  // namespace
-
 std::string FormatUtcTime(std::chrono::system_clock::time_point time) {
     using namespace std::chrono;
     const auto ms = floor<milliseconds>(time);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files/line_file.h"
@@ -33,6 +34,9 @@ struct DesktopAnalyticsSettings {
 
 class DesktopAnalytics final : public AnalyticsService {
   public:
+    /// Name of the events file inside the data folder.
+    static constexpr std::string_view kFileName = "analytics.jsonl";
+
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     /// Makes the back end; `clock` gives the event times (the system clock unless tests pass one).
