@@ -45,7 +45,8 @@ class GameManager : public ComponentOf<GameManager> {
     CallbackList<bool> OnLevelComplete;
 
     // Scene data.
-    /// Level objects of the game scene, in play order; at least one.
+    /// Level objects of the game scene, in play order; at least one. The game's scene builder
+    /// builds only the one to be played.
     std::vector<Ref<SceneObject>> levels;
     /// Template of a group whose direct children each carry an Npc; copied by the shield.
     Ref<SceneObject> enemiesGroup;
@@ -79,9 +80,10 @@ class GameManager : public ComponentOf<GameManager> {
     /// Counts scaled game time for the vibration throttle.
     void OnUpdate() override;
 
-  private:
     /// Returns LevelManager's level number, or the stored one when there is no LevelManager.
     [[nodiscard]] static int LevelNumber();
+
+  private:
     static void PlayEffect(const Ref<AudioClip>& clip);
     void ReportLevelEnd(bool win);
 

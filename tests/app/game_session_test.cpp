@@ -157,6 +157,52 @@ TEST_F(GameSessionTest, AStoredLevelOutOfRangeIsReadAsTheNearestEndAndWinsGoNoFu
     }
 }
 
+// Counts `object` and everything under it.
+size_t TreeSize(const SceneObject& object) {
+    size_t n = 1;
+    for (size_t i = 0; i < object.childCount(); ++i) n += TreeSize(object.child(i));
+    return n;
+}
+
+// The game scene holds the level being played and no other: its objects do not grow with the
+// number of level files, and a reload builds one level whatever the folder holds.
+TEST_F(GameSessionTest, TheGameSceneHoldsOnlyTheLevelBeingPlayed) {
+    struct Scene {
+        size_t levelRoots = 0;  // roots named "Level n"
+        size_t objects = 0;     // every object of the open scenes
+        std::string shown;
+    };
+    auto open = [this](int files, int saved) {
+        for (int i = 1; i <= files; ++i)
+            WriteLevel(fmt::format("{:03}.json", i),
+                       ShortLevel(fmt::format(R"({{ "position": [0, 0, {}] }})", 6 + i % 5)));
+        PrefsStore::Current().SetInt(LevelManager::kLevelKey, saved);
+        app::GameSession session({.content = content.path(), .screens = false});
+        std::ostringstream errors;
+        EXPECT_TRUE(session.Load(errors)) << errors.str();
+        EngineServices services({}, nullptr);
+        Engine engine({.seed = 3, .fixedFrameTime = 1 / 60.0f});
+        services.Register(engine);
+        session.Start(engine, services);
+        for (int i = 0; i < 10 && !GameManager::Instance; ++i) engine.Frame();
+        Scene scene;
+        for (size_t i = 0; i < engine.rootCount(); ++i) {
+            scene.objects += TreeSize(engine.root(i));
+            if (engine.root(i).name().starts_with("Level ")) ++scene.levelRoots;
+        }
+        if (GameManager::Instance) scene.shown = GameManager::Instance->CurrentLevel().name();
+        ResetLevelFlowStatics();
+        return scene;
+    };
+    const Scene one = open(1, 1);
+    const Scene many = open(40, 43);  // the same short level, 40 times over
+    EXPECT_EQ(one.levelRoots, 1u);
+    EXPECT_EQ(many.levelRoots, 1u);
+    EXPECT_EQ(many.objects, one.objects);
+    EXPECT_EQ(one.shown, "Level 1");
+    EXPECT_EQ(many.shown, "Level 3");  // 43 is the third level of the cycle of 40
+}
+
 // The camera's parallax layer follows the level's drag handle: dragging to the right leans the
 // view to the right.
 TEST_F(GameSessionTest, ADragLeansTheViewTowardsItsSide) {
