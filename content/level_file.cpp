@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "content/level_file.h"
+#include "content/run_time_bounds.h"
 
 namespace skewer::content {
 namespace {
@@ -603,7 +604,10 @@ LevelFileResult ParseChecked(std::string_view text, std::string_view fileName) {
     LevelDesc desc;
     desc.file = std::string(fileName);
     CheckLevel(c, root, desc);
-    if (result.faults.empty()) result.level = std::move(desc);
+    if (result.faults.empty()) {
+        result.warnings = RunTimeWarnings(desc);
+        result.level = std::move(desc);
+    }
     return result;
 }
 
@@ -623,6 +627,12 @@ LevelFileResult ParseLevel(std::string_view text, std::string_view fileName) {
 std::string FormatFault(const LevelFault& fault) {
     if (fault.field.empty()) return fmt::format("{}: {}", fault.file, fault.reason);
     return fmt::format("{}: {}: {}", fault.file, fault.field, fault.reason);
+}
+
+std::string FormatWarning(const LevelFault& warning) {
+    return FormatFault({warning.file,
+                        warning.field.empty() ? "warning" : "warning: " + warning.field,
+                        warning.reason});
 }
 
 }  // namespace skewer::content

@@ -42,12 +42,16 @@ struct LevelFault {
 struct LevelFileResult {
     std::optional<LevelDesc> level;  ///< set only when there is no fault
     std::vector<LevelFault> faults;
+    /// What the valid level does that it probably should not (content/run_time_bounds.h); it is
+    /// played all the same.
+    std::vector<LevelFault> warnings;
 };
 
-/// What a content folder gives: its valid levels, and the faults of all its files.
+/// What a content folder gives: its valid levels, and the faults and warnings of all its files.
 struct LevelFolderResult {
     std::vector<LevelDesc> levels;  ///< valid levels, in file-name order
     std::vector<LevelFault> faults;
+    std::vector<LevelFault> warnings;
 };
 
 /// Parses and checks the text of one level file; `fileName` names it in the level and faults.
@@ -60,10 +64,12 @@ struct LevelFolderResult {
 
 /// Formats a fault as one line: "file: field: reason" ("file: reason" without a field).
 [[nodiscard]] std::string FormatFault(const LevelFault& fault);
+/// Formats a warning as one line: "file: warning: field: reason".
+[[nodiscard]] std::string FormatWarning(const LevelFault& warning);
 
-/// Checks every level file of `folder` and writes every fault to `out`, one line each, then a
-/// summary line; returns kCheckLevelsOk when all are valid, else kCheckLevelsFailed. The work
-/// of `skewer --check-levels`.
+/// Checks every level file of `folder` and writes every fault to `out`, one line each, then
+/// every warning, then a summary line; returns kCheckLevelsOk when all are valid (warnings or
+/// not), else kCheckLevelsFailed. The work of `skewer --check-levels`.
 [[nodiscard]] int CheckLevels(const std::filesystem::path& folder, std::ostream& out);
 
 }  // namespace skewer::content

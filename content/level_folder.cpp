@@ -80,6 +80,7 @@ LevelFolderResult LoadFolder(const fs::path& folder) {
     for (const fs::path& file : files) {
         LevelFileResult r = LoadLevelFile(file);
         for (LevelFault& f : r.faults) out.faults.push_back(std::move(f));
+        for (LevelFault& w : r.warnings) out.warnings.push_back(std::move(w));
         if (r.level) out.levels.push_back(std::move(*r.level));
     }
     return out;
@@ -113,14 +114,20 @@ LevelFolderResult LoadLevelFolder(const fs::path& folder) {
 int CheckLevels(const fs::path& folder, std::ostream& out) {
     const LevelFolderResult result = LoadLevelFolder(folder);
     for (const LevelFault& f : result.faults) out << FormatFault(f) << '\n';
+    for (const LevelFault& w : result.warnings) out << FormatWarning(w) << '\n';
+    const std::string warned =
+        result.warnings.empty()
+            ? ""
+            : fmt::format("; {}", Plural(result.warnings.size(), "warning", "warnings"));
     if (result.faults.empty()) {
-        out << fmt::format("{}: {}, all valid\n", folder.string(),
-                           Plural(result.levels.size(), "level", "levels"));
+        out << fmt::format("{}: {}, all valid{}\n", folder.string(),
+                           Plural(result.levels.size(), "level", "levels"), warned);
+        out.flush();
         return kCheckLevelsOk;
     }
-    out << fmt::format("{}: {}; {} can be played\n", folder.string(),
+    out << fmt::format("{}: {}; {} can be played{}\n", folder.string(),
                        Plural(result.faults.size(), "fault", "faults"),
-                       Plural(result.levels.size(), "valid level", "valid levels"));
+                       Plural(result.levels.size(), "valid level", "valid levels"), warned);
     out.flush();
     return kCheckLevelsFailed;
 }

@@ -74,6 +74,12 @@ void GameManager::Vibrate() {
     HapticFeedback::Vibrate(UIFeedbackType::ImpactLight);
 }
 
+bool GameManager::TakeEnemyGroup() {
+    if (enemyGroups >= kMaxEnemyGroups) return false;
+    ++enemyGroups;
+    return true;
+}
+
 void GameManager::PlayNpcCryingClip() {
     assert(!npcCryingClips.empty() && "GameManager needs at least one NPC crying clip");
     PlayEffect(npcCryingClips[static_cast<size_t>(

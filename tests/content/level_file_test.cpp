@@ -1,6 +1,7 @@
 // Level files: a valid file becomes the LevelDesc it describes; every fault of a broken file is
 // reported with file, field and reason; folders load their valid levels in file-name order; the
 // shipped levels pass.
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include <sstream>
 
 #include "content/level_file.h"
+#include "level_flow/game_manager.h"
 #include "platform/files/temp_folder.h"
 #include "platform/host/desktop/desktop_roots.h"
 
@@ -323,6 +325,37 @@ TEST(LevelFileTest, FolderLoadsItsValidLevelsInFileNameOrderAndReportsTheRest) {
     std::ostringstream out;
     EXPECT_EQ(CheckLevels(folder.path(), out), kCheckLevelsFailed);
     for (const std::string& line : Lines(r.faults)) EXPECT_THAT(out.str(), HasSubstr(line + "\n"));
+}
+
+// A valid level that would make more enemy groups than one level may (GameManager::
+// kMaxEnemyGroups) is played, and the checker warns about it in a line of its own.
+TEST(LevelFileTest, ALevelWithMoreBigNpcsThanGroupsAllowedIsWarnedAboutAndPlayed) {
+    constexpr int kBound = GameManager::kMaxEnemyGroups;
+    auto withBigNpcs = [](int count) {
+        json level = json::parse(kMinimalLevel);
+        level["npcs"] = json::array();
+        for (int i = 0; i < count; ++i)
+            level["npcs"].push_back({{"position", {0, 0, 1 + i}}, {"big", true}});
+        return level.dump();
+    };
+    LevelFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    folder.Write("01-at-the-bound.json", withBigNpcs(kBound));
+    folder.Write("02-past-it.json", withBigNpcs(kBound + 1));
+    const LevelFolderResult r = LoadLevelFolder(folder.path());
+    EXPECT_EQ(r.levels.size(), 2u);
+    EXPECT_THAT(r.faults, testing::IsEmpty());
+    const std::string warning = fmt::format(
+        "02-past-it.json: warning: npcs: {} big NPCs, but a level makes at most {} groups: the "
+        "bodies of the others shrink away alone, without a group",
+        kBound + 1, kBound);
+    std::vector<std::string> warnings;
+    for (const LevelFault& w : r.warnings) warnings.push_back(FormatWarning(w));
+    EXPECT_THAT(warnings, ElementsAre(warning));
+    std::ostringstream out;
+    EXPECT_EQ(CheckLevels(folder.path(), out), kCheckLevelsOk);
+    EXPECT_EQ(out.str(),
+              warning + "\n" + folder.path().string() + ": 2 levels, all valid; 1 warning\n");
 }
 
 TEST(LevelFileTest, MissingOrEmptyFolderIsAFault) {
