@@ -3,42 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstring>
-#include <regex>
 #include <vector>
 
 namespace skewer::app {
 namespace {
-
-template <class T>
-std::optional<T> ReadNumber(const std::ssub_match& text) {
-    T value{};
-    const char* begin = &*text.first;
-    const char* end = begin + text.length();
-    const auto [p, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || p != end) return std::nullopt;
-    return value;
-}
-
-// Returns the last line of `text` that holds more than spaces, cut to a readable length.
-std::string LastLine(std::string_view text) {
-    constexpr size_t kMaxQuote = 300;  // characters
-    while (!text.empty()) {
-        const size_t start = text.find_last_of('\n', text.size() - 1);
-        std::string_view line = start == std::string_view::npos ? text : text.substr(start + 1);
-        text = start == std::string_view::npos ? std::string_view{} : text.substr(0, start);
-        if (line.find_first_not_of(" \t\r") != std::string_view::npos)
-            return std::string(line.substr(0, kMaxQuote));
-    }
-    return {};
-}
-
-std::string WithLastLine(std::string what, std::string_view err) {
-    const std::string last = LastLine(err);
-    return last.empty() ? what : what + ": " + last;
-}
 
 // A table cell may not hold the column separator.
 std::string TableText(std::string_view text) {
@@ -60,6 +29,7 @@ std::string FrameTimeText(double frameTime) {
 
 std::string CommandText(const ReportHeader& h) {
     std::string command = fmt::format("skewer --balance --runs {} --seed {}", h.runs, h.seed);
+    if (h.onlyLevel) command += fmt::format(" --level {}", *h.onlyLevel);
     if (h.jitter != 1) command += fmt::format(" --autoplay-jitter {}", h.jitter);
     if (!h.content.empty()) command += " --content " + h.content;
     return command;
@@ -95,109 +65,80 @@ double ValueY(double value, double top) {
 
 }  // namespace
 
-std::optional<RunResult> ParseResultLine(std::string_view line) {
-    static const std::regex kWon(R"(level (-?\d+) won bodies=(\d+) marker=(\d+) frames=(\d+))");
-    static const std::regex kLost(R"(level (-?\d+) lost bodies=(\d+) frames=(\d+))");
-    const std::string text(line);
-    std::smatch m;
-    RunResult r;
-    if (std::regex_match(text, m, kWon)) {
-        const auto level = ReadNumber<int>(m[1]), bodies = ReadNumber<int>(m[2]),
-                   marker = ReadNumber<int>(m[3]);
-        const auto frames = ReadNumber<int64_t>(m[4]);
-        if (!level || !bodies || !marker || !frames) return std::nullopt;
-        return RunResult{*level, true, *bodies, *marker, *frames};
-    }
-    if (std::regex_match(text, m, kLost)) {
-        const auto level = ReadNumber<int>(m[1]), bodies = ReadNumber<int>(m[2]);
-        const auto frames = ReadNumber<int64_t>(m[3]);
-        if (!level || !bodies || !frames) return std::nullopt;
-        return RunResult{*level, false, *bodies, 0, *frames};
-    }
-    return std::nullopt;
-}
-
-RunOutcome ReadRunOutcome(int level, ProcessEnd end, std::string_view out, std::string_view err) {
-    if (end.signal > 0)
-        return {std::nullopt, WithLastLine(fmt::format("killed by signal {} ({})", end.signal,
-                                                       strsignal(end.signal)),
-                                           err)};
-    if (end.code != 0)
-        return {std::nullopt, WithLastLine(fmt::format("exit status {}", end.code), err)};
-    if (out.empty() || out.back() != '\n' || out.find('\n') != out.size() - 1)
-        return {std::nullopt, out.empty()
-                                  ? WithLastLine("no result line", err)
-                                  : fmt::format("not one result line: '{}'", LastLine(out))};
-    const std::optional<RunResult> result = ParseResultLine(out.substr(0, out.size() - 1));
-    if (!result) return {std::nullopt, fmt::format("not a result line: '{}'", LastLine(out))};
-    if (result->level != level)
-        return {std::nullopt, fmt::format("played level {} instead", result->level)};
-    return {result, {}};
-}
-
-uint64_t RunSeed(uint64_t base, int level, int run, int runs) {
-    // Unsigned arithmetic wraps, so every base seed works.
-    return base + static_cast<uint64_t>(level - 1) * static_cast<uint64_t>(runs) +
-           static_cast<uint64_t>(run);
-}
-
-LevelSummary Summarize(int level, std::string name, std::span<const RunResult> results,
-                       double frameTime) {
-    LevelSummary s;
-    s.level = level;
-    s.name = std::move(name);
-    s.runs = static_cast<int>(results.size());
-    double bodies = 0, markers = 0, frames = 0;
-    for (const RunResult& r : results) {
-        bodies += r.bodies;
-        frames += static_cast<double>(r.frames);
-        if (r.won) {
-            ++s.wins;
-            markers += r.marker;
-        }
-    }
-    if (s.runs > 0) {
-        s.meanBodies = bodies / s.runs;
-        s.meanSeconds = frames / s.runs * frameTime;
-    }
-    if (s.wins > 0) s.meanMarker = markers / s.wins;
-    return s;
-}
-
 std::string FormatMarkdown(const ReportHeader& h, std::span<const LevelSummary> levels) {
+    bool anyOther = false, allMeasured = true;
+    for (const LevelSummary& l : levels) {
+        anyOther = anyOther || l.otherLosses > 0;
+        allMeasured = allMeasured && (l.measuredTime || !l.notPlayed.empty());
+    }
     std::string md = "# Balancing report\n\n";
     md += fmt::format(
-        "Every level played {} times by the built-in player at jitter {:g} (0 plays exactly; "
-        "1 stands for an average new player: late stance changes, loose aim, nearer shield "
-        "decisions). Each run is a separate headless process of the game, without the screens "
-        "(no menus, win or lose screens): it starts at its level on a fresh store in a "
-        "temporary folder and ends at that level's first result. Run r (from 0) of level L has "
-        "seed {} + (L − 1) × {} + r. Levels: {}.\n\n",
-        h.runs, h.jitter, h.seed, h.runs,
+        "{} played {} times by the built-in player at jitter {:g} (0 plays exactly; 1 stands for "
+        "an average new player: late stance changes, loose aim, nearer shield decisions). Each "
+        "run is a separate headless process of the game, without the screens (no menus, win or "
+        "lose screens): it starts at its level on a fresh store in a temporary folder and ends "
+        "at that level's first result. Run r (from 0) of a level has the seed in the table's "
+        "First seed column + r; that seed comes from the level's file name and the base seed "
+        "{}, so a level keeps its figures when files are added or renamed around it. Levels: "
+        "{}.\n\n",
+        h.onlyLevel ? fmt::format("Level {}", *h.onlyLevel) : std::string("Every level"), h.runs,
+        h.jitter, h.seed,
         h.content.empty() ? std::string("the shipped ones") : "`" + h.content + "`");
     md += fmt::format("Made with `{}`.\n\n", CommandText(h));
     md += fmt::format(
-        "- Win rate: the share of runs won.\n"
-        "- Mean bodies: the bodies on the spear at the end of a run, over all runs.\n"
+        "- Win rate: the share of runs won, and its 95 % range (the Wilson score interval): "
+        "the win rate of many more runs would lie in it 19 times in 20.\n"
+        "- Knocked over, Empty spear: runs lost because a big NPC met the spear, and because "
+        "the throw had no body on it{}.\n"
+        "- Mean bodies: the bodies on the spear at the end of a run, over all runs; most "
+        "bodies: the most the level can give (its ordinary NPCs within reach and a group of 4 "
+        "for each big one whose body lands on the ground, as `skewer --check-levels` works them "
+        "out).\n"
         "- Mean marker: the marker the throw reached, over won runs only (– where none was "
         "won).\n"
-        "- Mean duration: seconds of game time from the level's opening to its result (frames "
-        "× {}), over all runs.\n\n",
-        FrameTimeText(h.frameTime));
-    md +=
-        "| Level | File | Runs | Won | Win rate | Mean bodies | Mean marker (won runs) | Mean "
-        "duration (s) |\n";
-    md += "|---:|---|---:|---:|---:|---:|---:|---:|\n";
+        "- Mean duration: seconds of game time from the level's opening to its result, over "
+        "all runs; {}.\n\n",
+        anyOther ? "; Other losses: runs whose result line gives no reason" : "",
+        allMeasured ? "slow motion counts at its own pace (a second of it at a tenth of the "
+                      "speed is a tenth of a second of game time)"
+                    : fmt::format("frames × {} where a run did not give its game time",
+                                  FrameTimeText(h.frameTime)));
+    md += fmt::format(
+        "| Level | File | Runs | Won | Win rate | 95 % range | Knocked over | Empty spear |{} "
+        "Mean bodies | Most bodies | Mean marker (won runs) | Mean duration (s) | First seed "
+        "|\n",
+        anyOther ? " Other losses |" : "");
+    md += fmt::format("|---:|---|---:|---:|---:|---|---:|---:|{}---:|---:|---:|---:|---:|\n",
+                      anyOther ? "---:|" : "");
+    std::string notes;
     for (const LevelSummary& l : levels) {
-        md += fmt::format("| {} | {} | {} | {} | {:.1f}% | {:.1f} | {} | {:.1f} |\n", l.level,
-                          TableText(l.name), l.runs, l.wins, l.winPercent(), l.meanBodies,
-                          l.meanMarker ? fmt::format("{:.1f}", *l.meanMarker) : "–", l.meanSeconds);
+        if (!l.notPlayed.empty()) {
+            md += fmt::format("| – | {} | not played | – | – | – | – | – |{} – | – | – | – | – |\n",
+                              TableText(l.name), anyOther ? " – |" : "");
+            notes +=
+                fmt::format("- {} was not played: {}\n", TableText(l.name), TableText(l.notPlayed));
+            continue;
+        }
+        const Interval range = l.winRange();
+        md += fmt::format(
+            "| {} | {} | {} | {} | {:.1f}% | {:.1f}–{:.1f}% | {} | {} |{} {:.1f} | {} | {} | "
+            "{:.1f} "
+            "| {} |\n",
+            l.level, TableText(l.name), l.runs, l.wins, l.winPercent(), range.low, range.high,
+            l.knockedOver, l.emptySpear, anyOther ? fmt::format(" {} |", l.otherLosses) : "",
+            l.meanBodies, l.mostBodies, l.meanMarker ? fmt::format("{:.1f}", *l.meanMarker) : "–",
+            l.meanSeconds, l.firstSeed);
     }
+    if (!notes.empty()) md += "\n" + notes;
     md += "\n![Win rate and mean duration by level](balance.svg)\n";
     return md;
 }
 
-std::string FormatSvg(const ReportHeader& h, std::span<const LevelSummary> levels) {
+std::string FormatSvg(const ReportHeader& h, std::span<const LevelSummary> all) {
+    std::vector<LevelSummary> played;  // a level that was not played has no figures to chart
+    for (const LevelSummary& l : all)
+        if (l.notPlayed.empty()) played.push_back(l);
+    const std::span<const LevelSummary> levels = played;
     const size_t count = std::max<size_t>(levels.size(), 1);
     double longest = 0;
     for (const LevelSummary& l : levels) longest = std::max(longest, l.meanSeconds);
@@ -269,6 +210,15 @@ std::string FormatSvg(const ReportHeader& h, std::span<const LevelSummary> level
         {"duration", kDurationColour, "6 4", top,
          [](const LevelSummary& l) { return l.meanSeconds; }},
     };
+    // The 95 % range of each win rate, as a whisker through its point.
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const Interval range = levels[i].winRange();
+        const double x = LevelX(i, count);
+        svg += fmt::format(
+            "<path class=\"win-range\" d=\"M {0:.1f} {1:.1f} V {2:.1f} M {3:.1f} {1:.1f} H {4:.1f} "
+            "M {3:.1f} {2:.1f} H {4:.1f}\" fill=\"none\" stroke=\"{5}\" stroke-opacity=\"0.5\"/>\n",
+            x, ValueY(range.low, 100), ValueY(range.high, 100), x - 4, x + 4, kWinColour);
+    }
     for (const Series& s : series) {
         std::string points, marks;
         for (size_t i = 0; i < levels.size(); ++i) {
@@ -288,20 +238,23 @@ std::string FormatSvg(const ReportHeader& h, std::span<const LevelSummary> level
     const double legendY = kHeight - 22;
     svg += fmt::format(
         "<line x1=\"{0}\" y1=\"{1}\" x2=\"{2}\" y2=\"{1}\" stroke=\"{3}\" stroke-width=\"2\"/>\n"
-        "<text x=\"{4}\" y=\"{5}\">Win rate (%, left)</text>\n"
+        "<text x=\"{4}\" y=\"{5}\">Win rate (%, left; bars: 95 % range)</text>\n"
         "<line x1=\"{6}\" y1=\"{1}\" x2=\"{7}\" y2=\"{1}\" stroke=\"{8}\" stroke-width=\"2\" "
         "stroke-dasharray=\"6 4\"/>\n"
         "<text x=\"{9}\" y=\"{5}\">Mean duration (s, right)</text>\n",
-        kLeft + 150, legendY, kLeft + 180, kWinColour, kLeft + 186, legendY + 4, kLeft + 320,
-        kLeft + 350, kDurationColour, kLeft + 356);
+        kLeft + 90, legendY, kLeft + 120, kWinColour, kLeft + 126, legendY + 4, kLeft + 370,
+        kLeft + 400, kDurationColour, kLeft + 406);
     svg += "</svg>\n";
     return svg;
 }
 
 std::string FormatProgress(const LevelSummary& l, int levelCount) {
-    return fmt::format("level {} of {} ({}): {} of {} won ({:.1f}%), {:.1f} bodies, {:.1f} s",
-                       l.level, levelCount, l.name, l.wins, l.runs, l.winPercent(), l.meanBodies,
-                       l.meanSeconds);
+    const Interval range = l.winRange();
+    return fmt::format(
+        "level {} of {} ({}): {} of {} won ({:.1f}%, 95 % range {:.1f}–{:.1f}%), {} knocked over, "
+        "{} with an empty spear, {:.1f} bodies of at most {}, {:.1f} s",
+        l.level, levelCount, l.name, l.wins, l.runs, l.winPercent(), range.low, range.high,
+        l.knockedOver, l.emptySpear, l.meanBodies, l.mostBodies, l.meanSeconds);
 }
 
 }  // namespace skewer::app

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "app/balance_report.h"
 #include "app/stop_signals.h"
 #include "content/level_file.h"
+#include "content/level_forecast.h"
 #include "platform/files/temp_folder.h"
 #include "platform/files/whole_file.h"
 
@@ -37,6 +39,7 @@ constexpr auto kPollEvery = std::chrono::milliseconds(5);
 
 // One run of one level.
 struct Run {
+    size_t slot = 0;   // index into the levels played, from 0
     size_t level = 0;  // index into the levels, from 0
     int run = 0;       // from 0
     uint64_t seed = 0;
@@ -60,6 +63,7 @@ std::string Start(Run& run, const Options& options, float jitter) {
                                      "--headless",
                                      "--autoplay",
                                      "--no-screens",
+                                     "--game-time",
                                      "--autoplay-jitter",
                                      fmt::format("{}", jitter),
                                      "--levels",
@@ -146,6 +150,18 @@ int RunBalance(const Options& options, const fs::path& levels, std::ostream& pro
         return content::kCheckLevelsFailed;
     }
     const size_t levelCount = loaded.levels.size();
+    // The levels to play, as indices into loaded.levels: all, or the one --level names.
+    std::vector<size_t> played;
+    if (options.level) {
+        if (*options.level < 1 || static_cast<size_t>(*options.level) > levelCount) {
+            progress << fmt::format("skewer: --level {}: {} has {} playable levels\n",
+                                    *options.level, folder.string(), levelCount);
+            return 2;
+        }
+        played.push_back(static_cast<size_t>(*options.level) - 1);
+    } else {
+        for (size_t i = 0; i < levelCount; ++i) played.push_back(i);
+    }
 
     // 2. Where the report goes, checked before the runs rather than after.
     const fs::path outDir = options.out.empty() ? fs::path(".") : options.out;
@@ -165,10 +181,10 @@ int RunBalance(const Options& options, const fs::path& levels, std::ostream& pro
     // 3. The runs, `jobs` at once, in level order; each level's line once all its runs ended.
     const float jitter = options.autoplayJitter.value_or(kDefaultJitter);
     const int runs = options.runs;
-    const size_t total = levelCount * static_cast<size_t>(runs);
+    const size_t total = played.size() * static_cast<size_t>(runs);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t jobs = std::min<size_t>(options.jobs > 0 ? options.jobs : cores, total);
-    std::vector<std::vector<RunResult>> results(levelCount);
+    std::vector<std::vector<RunResult>> results(played.size());  // by place in `played`
     std::vector<LevelSummary> summaries;
     std::vector<Run> running;
     size_t next = 0;
@@ -176,9 +192,10 @@ int RunBalance(const Options& options, const fs::path& levels, std::ostream& pro
     while ((next < total || !running.empty()) && failure.empty() && !signals.received()) {
         while (next < total && running.size() < jobs && failure.empty()) {
             Run run;
-            run.level = next / runs;
+            run.slot = next / runs;
+            run.level = played[run.slot];
             run.run = static_cast<int>(next % runs);
-            run.seed = RunSeed(options.seed, static_cast<int>(run.level) + 1, run.run, runs);
+            run.seed = RunSeed(options.seed, loaded.levels[run.level].file, run.run);
             run.folder = temp.path() / fmt::format("{}-{}", run.level + 1, run.run);
             if (std::string why = Start(run, options, jitter); !why.empty())
                 failure = why;
@@ -206,14 +223,18 @@ int RunBalance(const Options& options, const fs::path& levels, std::ostream& pro
                                       run.run + 1, runs, run.seed, outcome.error);
                 break;
             }
-            results[run.level].push_back(*outcome.result);
+            results[run.slot].push_back(*outcome.result);
         }
-        while (summaries.size() < levelCount &&
+        while (summaries.size() < played.size() &&
                results[summaries.size()].size() == static_cast<size_t>(runs)) {
-            const size_t i = summaries.size();
-            summaries.push_back(Summarize(static_cast<int>(i) + 1,
-                                          fs::path(loaded.levels[i].file).stem().string(),
-                                          results[i], kHeadlessFrameTime));
+            const size_t slot = summaries.size();
+            const content::LevelDesc& level = loaded.levels[played[slot]];
+            LevelSummary row =
+                Summarize(static_cast<int>(played[slot]) + 1, fs::path(level.file).stem().string(),
+                          results[slot], kHeadlessFrameTime);
+            row.firstSeed = LevelSeed(options.seed, level.file);
+            row.mostBodies = content::ForecastLevel(level).mostBodies();
+            summaries.push_back(std::move(row));
             progress << FormatProgress(summaries.back(), static_cast<int>(levelCount)) << "\n"
                      << std::flush;
         }
@@ -229,12 +250,29 @@ int RunBalance(const Options& options, const fs::path& levels, std::ostream& pro
         return 1;
     }
 
-    // 4. The report.
+    // 4. The report: a row for each level file in file-name order, those not played too.
+    if (!options.level) {
+        for (const content::LevelFault& fault : loaded.faults) {
+            if (fault.file == folder.string()) continue;  // a fault of the folder, not a level
+            const std::string name = fs::path(fault.file).stem().string();
+            const bool listed = std::any_of(summaries.begin(), summaries.end(),
+                                            [&](const LevelSummary& l) { return l.name == name; });
+            if (listed) continue;  // its first fault is in already
+            LevelSummary row;
+            row.name = name;
+            row.notPlayed = content::FormatFault(fault);
+            summaries.push_back(std::move(row));
+        }
+        std::stable_sort(
+            summaries.begin(), summaries.end(),
+            [](const LevelSummary& a, const LevelSummary& b) { return a.name < b.name; });
+    }
     const ReportHeader header{.runs = runs,
                               .jitter = jitter,
                               .seed = options.seed,
                               .content = options.content.string(),
-                              .frameTime = kHeadlessFrameTime};
+                              .frameTime = kHeadlessFrameTime,
+                              .onlyLevel = options.level};
     for (const auto& [name, text] : {std::pair{"balance.svg", FormatSvg(header, summaries)},
                                      std::pair{"balance.md", FormatMarkdown(header, summaries)}}) {
         if (std::string why = WriteWholeFile(outDir / name, text); !why.empty()) {
@@ -245,7 +283,7 @@ int RunBalance(const Options& options, const fs::path& levels, std::ostream& pro
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     summary << fmt::format("Balancing report: {} levels × {} runs in {:.1f} s; wrote {} and {}\n",
-                           levelCount, runs, seconds, (outDir / "balance.md").string(),
+                           played.size(), runs, seconds, (outDir / "balance.md").string(),
                            (outDir / "balance.svg").string());
     return 0;
 }

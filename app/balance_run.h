@@ -1,10 +1,12 @@
 #pragma once
-// `skewer --balance`: plays every level of the content folder `runs` times and writes the
-// balancing report (app/balance_report.h) as balance.md and balance.svg.
+// `skewer --balance`: plays every level of the content folder (or only `--level N`) `runs`
+// times and writes the balancing report (app/balance_report.h) as balance.md and balance.svg.
+// Level files with faults are listed in the report as not played, with their first fault.
 //
 // Each run is a process of this same executable, started as
-//   skewer --headless --autoplay --no-screens --autoplay-jitter J --levels 1 --level L
-//          --seed S --max-frames F --data-dir TMP [--content DIR]
+//   skewer --headless --autoplay --no-screens --game-time --autoplay-jitter J --levels 1
+//          --level L --seed S --max-frames F --data-dir TMP [--content DIR]
+// with S from the level's file name (LevelSeed in app/balance_results.h)
 // so that it plays exactly what `--autoplay` plays, from level L on a fresh store in a
 // temporary folder (the user's data folder is never touched), and ends at the level's first
 // result line, which it prints on its standard output. Processes share nothing, so no state of
@@ -28,9 +30,10 @@ namespace skewer::app {
 /// Frames a run may take before it counts as stuck (an hour of game time at 1/60 s).
 inline constexpr int kBalanceRunFrames = 60 * 60 * 60;
 
-/// Plays the report of the level files in `levels` and writes its files; returns the exit
-/// status: 0; 1 when a run failed or a file cannot be written; 3 when no level can be played;
-/// 128 + N after stop signal N.
+/// Plays the report of the level files in `levels` (every level, or only --level N) and writes
+/// its files; returns the exit status: 0; 1 when a run failed or a file cannot be written; 2
+/// when --level names no playable level; 3 when no level can be played; 128 + N after stop
+/// signal N.
 [[nodiscard]] int RunBalance(const Options& options, const std::filesystem::path& levels,
                              std::ostream& progress, std::ostream& summary);
 /// Same, with progress on standard error and the summary on standard output.

@@ -199,9 +199,26 @@ void AddOptions(CLI::App& app, Options& o) {
                "every frame lasts S seconds of game time, for a run that is the same every "
                "time (headless default: 1/60)");
     AddFlag(app, "--check-levels", o.checkLevels,
-            fmt::format("check every level file of the content folder, print each fault, and "
-                        "exit with status 0, or {} when any is faulty",
+            fmt::format("check every level file of the content folder, print each fault and "
+                        "then each warning (docs/levels.md), and exit with status 0, or {} when "
+                        "any is faulty",
                         content::kCheckLevelsFailed));
+    AddFlag(app, "--strict", o.strict,
+            fmt::format("with --check-levels: warnings count as faults (exit status {} when "
+                        "there is any)",
+                        content::kCheckLevelsFailed));
+    AddPath(app, "--preview", "FILE", o.preview,
+            "draw a top-down map of the level file FILE (ground, path and steering band, NPCs "
+            "with their detection circles, where struck big NPCs land, the markers, the throw's "
+            "landing places and every warning) offscreen into the --screenshot file, and exit; "
+            "takes --size");
+    AddFlag(app, "--watch", o.watch,
+            "reload a level file of the content folder (--content, or the shipped levels) when "
+            "it is saved: a level being played starts again as saved, and a file with faults "
+            "shows them on screen while the last good version stays");
+    AddFlag(app, "--game-time", o.gameTime,
+            "end each result line with time=<s>, the seconds of game time from the level's "
+            "opening to its end (slow motion counts at its own pace)");
     AddDecimal(app, "--autoplay-jitter", "X", "a number", o.autoplayJitter, 0.0f, 1.0f,
                "slips of the built-in player: 0 plays exactly, 1 like an average new player "
                "(late stance changes, loose aim, nearer shield decisions); default 0.2, and 1 "
@@ -210,8 +227,10 @@ void AddOptions(CLI::App& app, Options& o) {
             "play without the menus, win and lose screens: each level starts at once and the "
             "next one, or the retry, follows by itself");
     AddFlag(app, "--balance", o.balance,
-            "balancing report: play every level --runs times headless, each run from that "
-            "level on a fresh store with its own seed, and write balance.md and balance.svg");
+            "balancing report: play every level (or only --level N) --runs times headless, "
+            "each run from that level on a fresh store with a seed of its own, and write "
+            "balance.md and balance.svg; takes --runs, --jobs, --out, --level, --seed, "
+            "--autoplay-jitter and --content");
     AddWholeNumber(app, "--runs", o.runs, 1, kMaxBalanceRuns,
                    fmt::format("runs of each level for --balance (default {})", kBalanceRuns));
     AddWholeNumber(app, "--jobs", o.jobs, 1, kMaxBalanceJobs,
@@ -239,7 +258,8 @@ void AddOptions(CLI::App& app, Options& o) {
 // its own settings and takes only the options it uses; --runs, --jobs and --out need it.
 std::string CheckBalance(const CLI::App& app) {
     constexpr std::string_view kOwn[] = {"--runs", "--jobs", "--out"};
-    constexpr std::string_view kUsed[] = {"--balance", "--seed", "--autoplay-jitter", "--content"};
+    constexpr std::string_view kUsed[] = {"--balance", "--seed", "--autoplay-jitter", "--content",
+                                          "--level"};
     const bool balance = app.count("--balance") > 0;
     for (const CLI::Option* option : app.get_options()) {
         if (option->count() == 0 || option->get_lnames().empty()) continue;
@@ -252,9 +272,29 @@ std::string CheckBalance(const CLI::App& app) {
     return {};
 }
 
+// Returns why the options given beside --preview are refused, or nothing: it draws one
+// picture and takes only what that picture needs.
+std::string CheckPreview(const CLI::App& app) {
+    constexpr std::string_view kTaken[] = {"--preview", "--screenshot", "--size"};
+    if (app.count("--preview") == 0) return {};
+    if (app.count("--screenshot") == 0) return "--preview needs --screenshot FILE";
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->count() == 0 || option->get_lnames().empty()) continue;
+        const std::string name = "--" + option->get_lnames().front();
+        if (std::ranges::find(kTaken, name) == std::end(kTaken))
+            return "--preview cannot be used with " + name;
+    }
+    return {};
+}
+
 // Checks that need more than one option; returns why the combination is refused, or nothing.
 std::string CheckOptions(const CLI::App& app, const Options& o) {
     if (std::string why = CheckBalance(app); !why.empty()) return why;
+    if (std::string why = CheckPreview(app); !why.empty()) return why;
+    if (o.strict && !o.checkLevels) return "--strict needs --check-levels";
+    if (o.watch && (o.checkLevels || o.balance || !o.replay.empty()))
+        return "--watch needs a run that plays the levels, not --check-levels, --balance or "
+               "--replay";
     if (o.autoplayJitter && !o.autoplay && !o.balance)
         return "--autoplay-jitter needs --autoplay or --balance";
     return {};
@@ -273,8 +313,8 @@ Each level that ends prints one line on standard output:
   level <n> won bodies=<k> marker=<m> frames=<f>
   level <n> lost bodies=<k> frames=<f>
 (n the saved level number played, k the bodies on the spear, m the marker the
-throw reached, f the frames since the level opened). A headless run prints
-nothing else there.
+throw reached, f the frames since the level opened; with --game-time each line
+ends with time=<s>). A headless run prints nothing else there.
 Exit status: 0 when the run ends; 1 when it cannot draw, a screenshot that was
 asked for is not written, or a headless run's progress cannot be saved; 2 for a
 bad command line; 3 when the level files have a fault (--check-levels) or none

@@ -44,6 +44,10 @@ struct Options {
     std::filesystem::path content;  ///< level folder; empty: the shipped levels
     std::optional<float> fixedDt;   ///< frame time of a deterministic run, seconds
     bool checkLevels = false;       ///< check the level files and exit
+    bool strict = false;            ///< --check-levels: warnings count as faults
+    std::filesystem::path preview;  ///< draw a map of this level file as the screenshot
+    bool watch = false;             ///< reload the content folder's level files as they change
+    bool gameTime = false;          ///< result lines end with the level's seconds of game time
     std::filesystem::path record;   ///< write the run's pointer input here
     std::filesystem::path replay;   ///< play this recorded input back, headless
 

@@ -74,7 +74,8 @@ std::optional<int> GameRun::Start() {
         .autoplayJitter = options.autoplayJitter.value_or(GameSessionSettings{}.autoplayJitter),
         .screens = !options.noScreens,
         .maxResults = ResultsToPlay(options, mode_->headless),
-        .results = &std::cout});
+        .results = &std::cout,
+        .gameTime = options.gameTime});
     if (!session_->Load(std::cerr)) return content::kCheckLevelsFailed;
     if (!replay_->CheckContent(*session_)) {
         Log::Error(replay_->error());
@@ -95,6 +96,7 @@ std::optional<int> GameRun::Start() {
         services_->input.SetSource(std::make_unique<SdlPointerSource>(*mode_->window));
     replay_->Begin(*engine_, *services_);
     session_->Start(*engine_, *services_);
+    if (options.watch) engine_->AddService(watcher_.emplace(*session_, services_->renderer.get()));
 
     // 6. Frames until done, a signal, or the window closes (Step); then save and sum up
     //    (Finish).

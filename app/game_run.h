@@ -21,6 +21,7 @@
 #include "app/engine_services.h"
 #include "app/game_session.h"
 #include "app/input_replay.h"
+#include "app/level_watcher.h"
 #include "app/log_file.h"
 #include "app/run_frames.h"
 #include "app/run_mode.h"
@@ -70,6 +71,7 @@ class GameRun final : public FrameDriver {
     std::optional<RunMode> mode_;
     std::optional<GameSession> session_;
     std::optional<EngineServices> services_;
+    std::optional<LevelWatcher> watcher_;  // --watch
     std::optional<Engine> engine_;
     std::optional<FrameSteps> frames_;
 };

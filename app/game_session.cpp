@@ -13,7 +13,9 @@ namespace skewer::app {
 
 GameSession::GameSession(GameSessionSettings settings)
     : settings_(std::move(settings)),
-      results_({.maxResults = settings_.maxResults, .out = settings_.results}) {}
+      results_({.maxResults = settings_.maxResults,
+                .out = settings_.results,
+                .gameTime = settings_.gameTime}) {}
 
 GameSession::~GameSession() = default;
 
@@ -36,6 +38,11 @@ bool GameSession::Load(std::ostream& errors) {
     // The valid levels are played; each skipped one says why.
     for (const content::LevelFault& fault : loaded.faults) Log::Error(content::FormatFault(fault));
     return true;
+}
+
+void GameSession::ReplaceLevels(std::vector<content::LevelDesc> levels) {
+    levels_ = std::move(levels);
+    if (content_) content_->levels = levels_;
 }
 
 void GameSession::Start(Engine& engine, EngineServices& services) {

@@ -41,6 +41,7 @@ struct GameSessionSettings {
     bool screens = true;  ///< the user interface: menus, win and lose screens, fades
     int maxResults = 0;   ///< > 0: done() after this many level results
     std::ostream* results = nullptr;
+    bool gameTime = false;  ///< result lines end with the level's seconds of game time
 };
 
 class GameSession {
@@ -66,6 +67,8 @@ class GameSession {
     [[nodiscard]] size_t levelCount() const { return levels_.size(); }
     /// The levels Load found playable, in play order.
     [[nodiscard]] const std::vector<content::LevelDesc>& levels() const { return levels_; }
+    /// Replaces the levels in play (at least one); the next load of the game scene builds them.
+    void ReplaceLevels(std::vector<content::LevelDesc> levels);
     /// The folder Load read the level files from.
     [[nodiscard]] const std::filesystem::path& contentFolder() const { return folder_; }
     [[nodiscard]] RenderAssets& assets() { return assets_; }

@@ -17,6 +17,7 @@ void LevelResults::PollExternal() {
         watched_ = game;
         player_ = PlayerController::Instance;
         openedFrame_ = Time::frameCount();
+        openedTime_ = Time::time() - Time::deltaTime();  // this frame counts
         ended_ = false;
         advanceIn_ = -1;
         game->OnLevelComplete.Add(this, &LevelResults::OnLevelComplete);
@@ -35,6 +36,7 @@ void LevelResults::OnLevelComplete(bool win) {
     lastLine_ = win ? fmt::format("level {} won bodies={} marker={} frames={}", level, bodies,
                                   player ? player->thrownMarker() : 0, frames)
                     : fmt::format("level {} lost bodies={} frames={}", level, bodies, frames);
+    if (settings_.gameTime) lastLine_ += fmt::format(" time={:.2f}", Time::time() - openedTime_);
     if (settings_.out) *settings_.out << lastLine_ << '\n' << std::flush;
     ++results_;
     if (settings_.maxResults > 0 && results_ >= settings_.maxResults) {

@@ -8,7 +8,9 @@
 //   level <n> won bodies=<k> marker=<m> frames=<f>
 //   level <n> lost bodies=<k> frames=<f>
 // n is the saved level number played, k the bodies on the spear, m the 1-based marker the throw
-// aimed at (0 when it had none), f the frames from the scene's opening to the end.
+// aimed at (0 when it had none), f the frames from the scene's opening to the end. With
+// `gameTime`, each line ends with " time=<s>": the seconds of game time from the scene's opening
+// to the end (a frame of slow motion counts a tenth of one at normal speed).
 //
 // Use:
 //   LevelResults results({.maxResults = 3, .out = &std::cout});
@@ -32,6 +34,7 @@ struct LevelResultsSettings {
     /// Frames between a result and the reload that goes on (no screen flow only), so that the
     /// landing or the fall is seen.
     int advanceDelayFrames = 60;
+    bool gameTime = false;  ///< lines end with the level's seconds of game time
 };
 
 class LevelResults final : public FrameService {
@@ -54,7 +57,8 @@ class LevelResults final : public FrameService {
     Ref<GameManager> watched_;
     Ref<PlayerController> player_;
     uint64_t openedFrame_ = 0;
-    bool ended_ = false;  // this scene's level has ended (only its first end counts)
+    double openedTime_ = 0;  // game time, seconds
+    bool ended_ = false;     // this scene's level has ended (only its first end counts)
     bool won_ = false;
     int advanceIn_ = -1;  // frames until the next level or the retry; -1: none pending
     int results_ = 0;

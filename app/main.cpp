@@ -1,7 +1,7 @@
 // skewer: the game's executable on the desktop. Reads the command line, runs a desktop tool
-// (--check-levels, --balance) or the game: the run (app/game_run.h) sets up the data folder,
-// the log file, the outside services and the window (or runs headless), and the desktop loop
-// plays its frames until it ends with a summary.
+// (--check-levels, --balance, --preview) or the game: the run (app/game_run.h) sets up the
+// data folder, the log file, the outside services and the window (or runs headless), and the
+// desktop loop plays its frames until it ends with a summary.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -10,7 +10,9 @@
 #include "app/balance_run.h"
 #include "app/command_line.h"
 #include "app/game_run.h"
+#include "app/level_preview.h"
 #include "content/level_file.h"
+#include "platform/core/application.h"
 #include "platform/host/desktop/desktop_loop.h"
 #include "platform/host/desktop/desktop_roots.h"
 
@@ -25,8 +27,12 @@ int main(int argc, char** argv) {
     const app::Options& options = *parsed.options;
     const Roots roots = DesktopRoots();
     const std::filesystem::path levels = options.content.empty() ? roots.levels : options.content;
-    if (options.checkLevels) return content::CheckLevels(levels, std::cout);
+    if (options.checkLevels) return content::CheckLevels(levels, std::cout, options.strict);
     if (options.balance) return app::RunBalance(options, levels);
+    if (!options.preview.empty()) {
+        Application::SetFontFolder(roots.fonts);
+        return app::RunPreview(options, std::cout);
+    }
 
     app::GameRun run(options, roots);
     if (const std::optional<int> status = run.Start()) return *status;

@@ -13,7 +13,8 @@
 #include <utility>
 
 #include "content/level_file.h"
-#include "content/run_time_bounds.h"
+#include "content/level_ground.h"
+#include "content/level_text_hints.h"
 
 namespace skewer::content {
 namespace {
@@ -30,9 +31,11 @@ constexpr size_t kMaxPlatforms = 1000;
 constexpr size_t kMaxNpcs = 300;
 constexpr size_t kMaxMarkers = 100;
 
-constexpr double kMinPathLength = 1;     // units, along the control polygon
-constexpr float kFeetTolerance = 0.05f;  // units between an NPC's feet and a platform's top
-constexpr float kEdgeSlack = 1e-4f;      // units: a foot exactly on an edge is on the platform
+// The spear's growth per body; the first spelling of the key is still read.
+constexpr const char* kScaleGrowthKey = "incrementInScaleOnPickup";
+constexpr const char* kScaleGrowthOldKey = "incrementInScaleOnPikcup";
+
+constexpr double kMinPathLength = 1;  // units, along the control polygon
 
 // ---- Field paths and value descriptions -----------------------------------------------------
 
@@ -137,19 +140,21 @@ class DocumentBuilder {
         return true;
     }
 
-    bool parse_error(size_t, const std::string& token, const json::exception& e) {
+    bool parse_error(size_t position, const std::string& token, const json::exception& e) {
         constexpr int kNumberOverflow = 406;  // the library's id for a number past double range
         if (e.id == kNumberOverflow) {
             faults.push_back({ChildField(), fmt::format("not a finite number ({} is too large)",
                                                         Cut(token, kMaxShownBytes))});
         } else {
             parseError = e.what();
+            parseErrorOffset = position;
         }
         return false;
     }
 
     std::vector<BuildFault> faults;  // keys given twice, numbers too large
     std::string parseError;          // the parser's message on broken JSON
+    size_t parseErrorOffset = 0;     // bytes read when the parser gave up
     std::string tooDeepField;        // set when nesting went past kMaxDepth
 
   private:
@@ -259,7 +264,12 @@ class Checker {
             if (isKnown) continue;
             std::string list;
             for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-            Fault(Member(field, key), "unknown key (known keys here: " + list + ")");
+            const std::string near = ClosestKey(key, known);
+            Fault(Member(field, key),
+                  near.empty()
+                      ? "unknown key (known keys here: " + list + ")"
+                      : fmt::format("unknown key: did you mean \"{}\"? (known keys here: {})", near,
+                                    list));
         }
         return true;
     }
@@ -417,38 +427,8 @@ bool ReadPlatforms(Checker& c, const json& root, LevelDesc& desc) {
 // are at the platform's top.
 void CheckStanding(Checker& c, Vec3 feet, const std::vector<PlatformDesc>& platforms,
                    const std::string& field) {
-    bool anyX = false, anyZ = false, overSome = false;
-    float nearestTop = 0, nearestGap = std::numeric_limits<float>::infinity();
-    for (const PlatformDesc& p : platforms) {
-        const Vec3 half = p.size * 0.5f;
-        const bool inX = std::abs(feet.x - p.center.x) <= half.x + kEdgeSlack;
-        const bool inZ = std::abs(feet.z - p.center.z) <= half.z + kEdgeSlack;
-        anyX = anyX || inX;
-        anyZ = anyZ || inZ;
-        if (!inX || !inZ) continue;
-        const float top = p.center.y + half.y;
-        const float gap = std::abs(feet.y - top);
-        if (gap <= kFeetTolerance) return;
-        overSome = true;
-        if (gap < nearestGap) {
-            nearestGap = gap;
-            nearestTop = top;
-        }
-    }
-    std::string why;
-    if (overSome) {
-        why = fmt::format("feet at y {}, but the platform under it has its top at y {}", feet.y,
-                          nearestTop);
-    } else if (!anyX && !anyZ) {
-        why = fmt::format("x {} and z {} are outside every platform", feet.x, feet.z);
-    } else if (!anyX) {
-        why = fmt::format("x {} is outside every platform", feet.x);
-    } else if (!anyZ) {
-        why = fmt::format("z {} is outside every platform", feet.z);
-    } else {
-        why = fmt::format("x {}, z {} lies outside every platform", feet.x, feet.z);
-    }
-    c.Fault(field, "not on any platform (" + why + ")");
+    if (std::string why = WhyNotStanding(platforms, feet); !why.empty())
+        c.Fault(field, "not on any platform (" + why + ")");
 }
 
 void ReadNpcs(Checker& c, const json& root, LevelDesc& desc, bool platformsValid) {
@@ -494,10 +474,18 @@ void ReadTuning(Checker& c, const json& root, LevelDesc& desc) {
                      desc.offsetIncreaseOnNpcCapture);
     }
     const json* spear = c.Find(root, "", "spear", false);
-    if (spear && c.Object(*spear, "spear", {"startOffset", "incrementInScaleOnPikcup"})) {
+    if (spear && c.Object(*spear, "spear", {"startOffset", kScaleGrowthKey, kScaleGrowthOldKey})) {
         c.ReadNumber(*spear, "spear", "startOffset", kStartOffset, desc.spearStartOffset);
-        c.ReadVector(*spear, "spear", "incrementInScaleOnPikcup", kScaleGrowth,
-                     desc.spearIncrementInScaleOnPikcup);
+        // The key's first spelling stays valid: stored files use it. Both at once is a fault.
+        if (spear->contains(kScaleGrowthKey) && spear->contains(kScaleGrowthOldKey)) {
+            c.Fault(Member("spear", kScaleGrowthOldKey),
+                    fmt::format("the old spelling of {}, which is given too; keep one of them",
+                                kScaleGrowthKey));
+        } else {
+            const char* key =
+                spear->contains(kScaleGrowthOldKey) ? kScaleGrowthOldKey : kScaleGrowthKey;
+            c.ReadVector(*spear, "spear", key, kScaleGrowth, desc.spearIncrementInScaleOnPikcup);
+        }
     }
     const json* cameras = c.Find(root, "", "cameras", false);
     if (cameras && c.Object(*cameras, "cameras", {"run", "throw"})) {
@@ -580,13 +568,10 @@ LevelFileResult ParseChecked(std::string_view text, std::string_view fileName) {
     }
     // The parser would take a NUL byte for the end of the text and ignore the rest.
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
-        const std::string_view before = text.substr(0, nul);
-        const size_t lineStart = before.rfind('\n');
-        const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
-        const size_t column = lineStart == std::string_view::npos ? nul + 1 : nul - lineStart;
+        const TextPlace place = PlaceOf(text, nul);
         c.Fault("", fmt::format("not valid JSON at line {}, column {}: a NUL byte (a level file "
                                 "is UTF-8 text)",
-                                line, column));
+                                place.line, place.column));
         return result;
     }
     json root;
@@ -599,15 +584,20 @@ LevelFileResult ParseChecked(std::string_view text, std::string_view fileName) {
             builder.tooDeepField,
             fmt::format("nested deeper than {} levels; a level file nests four deep", kMaxDepth));
     }
-    if (!builder.parseError.empty()) c.Fault("", ParseErrorReason(builder.parseError));
+    if (!builder.parseError.empty()) {
+        if (const std::optional<JsonSlip> slip = FindJsonSlip(text, builder.parseErrorOffset)) {
+            const TextPlace place = PlaceOf(text, slip->offset);
+            c.Fault("", fmt::format("not valid JSON at line {}, column {}: {}", place.line,
+                                    place.column, slip->hint));
+        } else {
+            c.Fault("", ParseErrorReason(builder.parseError));
+        }
+    }
     if (!parsed) return result;
     LevelDesc desc;
     desc.file = std::string(fileName);
     CheckLevel(c, root, desc);
-    if (result.faults.empty()) {
-        result.warnings = RunTimeWarnings(desc);
-        result.level = std::move(desc);
-    }
+    if (result.faults.empty()) result.level = std::move(desc);
     return result;
 }
 
@@ -627,12 +617,6 @@ LevelFileResult ParseLevel(std::string_view text, std::string_view fileName) {
 std::string FormatFault(const LevelFault& fault) {
     if (fault.field.empty()) return fmt::format("{}: {}", fault.file, fault.reason);
     return fmt::format("{}: {}: {}", fault.file, fault.field, fault.reason);
-}
-
-std::string FormatWarning(const LevelFault& warning) {
-    return FormatFault({warning.file,
-                        warning.field.empty() ? "warning" : "warning: " + warning.field,
-                        warning.reason});
 }
 
 }  // namespace skewer::content

@@ -42,16 +42,12 @@ struct LevelFault {
 struct LevelFileResult {
     std::optional<LevelDesc> level;  ///< set only when there is no fault
     std::vector<LevelFault> faults;
-    /// What the valid level does that it probably should not (content/run_time_bounds.h); it is
-    /// played all the same.
-    std::vector<LevelFault> warnings;
 };
 
-/// What a content folder gives: its valid levels, and the faults and warnings of all its files.
+/// What a content folder gives: its valid levels, and the faults of all its files.
 struct LevelFolderResult {
     std::vector<LevelDesc> levels;  ///< valid levels, in file-name order
     std::vector<LevelFault> faults;
-    std::vector<LevelFault> warnings;
 };
 
 /// Parses and checks the text of one level file; `fileName` names it in the level and faults.
@@ -62,14 +58,18 @@ struct LevelFolderResult {
 /// skipped). A missing or unreadable folder, or one without level files, is a fault.
 [[nodiscard]] LevelFolderResult LoadLevelFolder(const std::filesystem::path& folder);
 
+/// True for the name of a level file of a content folder: it ends in ".json" and does not start
+/// with "." (editor backups).
+[[nodiscard]] bool IsLevelFileName(std::string_view name);
+
 /// Formats a fault as one line: "file: field: reason" ("file: reason" without a field).
 [[nodiscard]] std::string FormatFault(const LevelFault& fault);
-/// Formats a warning as one line: "file: warning: field: reason".
-[[nodiscard]] std::string FormatWarning(const LevelFault& warning);
 
 /// Checks every level file of `folder` and writes every fault to `out`, one line each, then
-/// every warning, then a summary line; returns kCheckLevelsOk when all are valid (warnings or
-/// not), else kCheckLevelsFailed. The work of `skewer --check-levels`.
-[[nodiscard]] int CheckLevels(const std::filesystem::path& folder, std::ostream& out);
+/// every warning about the valid levels (content/level_warnings.h), then a summary line;
+/// returns kCheckLevelsOk when all are valid (and, with `strict`, none has a warning), else
+/// kCheckLevelsFailed. The work of `skewer --check-levels [--strict]`.
+[[nodiscard]] int CheckLevels(const std::filesystem::path& folder, std::ostream& out,
+                              bool strict = false);
 
 }  // namespace skewer::content

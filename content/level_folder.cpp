@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "content/level_file.h"
+#include "content/level_warnings.h"
 
 namespace skewer::content {
 namespace fs = std::filesystem;
@@ -27,7 +28,16 @@ LevelFileResult Load(const fs::path& file) {
     const std::string name = file.filename().string();
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
-    if (!fs::exists(status)) return Failed(name, "no such file");
+    if (!fs::exists(status)) {
+        // A link whose target is gone (a moved or renamed file) says where it points.
+        if (fs::is_symlink(fs::symlink_status(file, ec))) {
+            const fs::path target = fs::read_symlink(file, ec);
+            return Failed(name, ec ? "a symbolic link to a file that does not exist"
+                                   : fmt::format("a symbolic link to {}, which does not exist",
+                                                 target.string()));
+        }
+        return Failed(name, "no such file");
+    }
     if (fs::is_directory(status)) return Failed(name, "is a folder, not a level file");
     if (!fs::is_regular_file(status)) return Failed(name, "not a regular file");
     errno = 0;
@@ -62,8 +72,7 @@ LevelFolderResult LoadFolder(const fs::path& folder) {
     std::vector<fs::path> files;
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.starts_with('.') || it->path().extension() != ".json") continue;
+        if (!IsLevelFileName(it->path().filename().string())) continue;
         files.push_back(it->path());
     }
     if (ec) {
@@ -80,7 +89,6 @@ LevelFolderResult LoadFolder(const fs::path& folder) {
     for (const fs::path& file : files) {
         LevelFileResult r = LoadLevelFile(file);
         for (LevelFault& f : r.faults) out.faults.push_back(std::move(f));
-        for (LevelFault& w : r.warnings) out.warnings.push_back(std::move(w));
         if (r.level) out.levels.push_back(std::move(*r.level));
     }
     return out;
@@ -91,6 +99,10 @@ std::string Plural(size_t n, const char* one, const char* many) {
 }
 
 }  // namespace
+
+bool IsLevelFileName(std::string_view name) {
+    return !name.starts_with('.') && name.ends_with(".json") && name.size() > 5;
+}
 
 LevelFileResult LoadLevelFile(const fs::path& file) {
     try {
@@ -111,25 +123,30 @@ LevelFolderResult LoadLevelFolder(const fs::path& folder) {
     }
 }
 
-int CheckLevels(const fs::path& folder, std::ostream& out) {
+int CheckLevels(const fs::path& folder, std::ostream& out, bool strict) {
     const LevelFolderResult result = LoadLevelFolder(folder);
     for (const LevelFault& f : result.faults) out << FormatFault(f) << '\n';
-    for (const LevelFault& w : result.warnings) out << FormatWarning(w) << '\n';
-    const std::string warned =
-        result.warnings.empty()
-            ? ""
-            : fmt::format("; {}", Plural(result.warnings.size(), "warning", "warnings"));
+    size_t warnings = 0;
+    for (const LevelDesc& level : result.levels)
+        for (const LevelWarning& w : FindLevelWarnings(level)) {
+            out << FormatWarning(level.file, w) << '\n';
+            ++warnings;
+        }
+    std::string warned;
+    if (warnings > 0)
+        warned = fmt::format("; {}{}", Plural(warnings, "warning", "warnings"),
+                             strict ? " (faults with --strict)" : "");
+    const bool ok = result.faults.empty() && (!strict || warnings == 0);
     if (result.faults.empty()) {
         out << fmt::format("{}: {}, all valid{}\n", folder.string(),
                            Plural(result.levels.size(), "level", "levels"), warned);
-        out.flush();
-        return kCheckLevelsOk;
+    } else {
+        out << fmt::format("{}: {}; {} can be played{}\n", folder.string(),
+                           Plural(result.faults.size(), "fault", "faults"),
+                           Plural(result.levels.size(), "valid level", "valid levels"), warned);
     }
-    out << fmt::format("{}: {}; {} can be played{}\n", folder.string(),
-                       Plural(result.faults.size(), "fault", "faults"),
-                       Plural(result.levels.size(), "valid level", "valid levels"), warned);
     out.flush();
-    return kCheckLevelsFailed;
+    return ok ? kCheckLevelsOk : kCheckLevelsFailed;
 }
 
 }  // namespace skewer::content

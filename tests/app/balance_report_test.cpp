@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/balance_report.h"
+#include "app/content_digest.h"
 
 namespace skewer::app {
 namespace {
@@ -93,6 +94,55 @@ TEST(BalanceReportTest, ReadsARunsOutcomeFromHowItsProcessEnded) {
          "",
          std::nullopt,
          "played level 4 instead"},
+        // The fields after the frames: why it was lost, and its game time, in either order.
+        {"a reason and a time",
+         {},
+         "level 3 lost bodies=0 frames=67 reason=knocked-over time=1.12\n",
+         "",
+         RunResult{3, false, 0, 0, 67, LossReason::KnockedOver, 1.12},
+         ""},
+        {"a time and a reason",
+         {},
+         "level 3 lost bodies=0 frames=900 time=14.5 reason=empty-spear\n",
+         "",
+         RunResult{3, false, 0, 0, 900, LossReason::EmptySpear, 14.5},
+         ""},
+        {"a reason this report does not know",
+         {},
+         "level 3 lost bodies=1 frames=90 reason=fell-asleep\n",
+         "",
+         RunResult{3, false, 1, 0, 90, LossReason::Other, std::nullopt},
+         ""},
+        {"a won line with its time",
+         {},
+         "level 3 won bodies=4 marker=3 frames=1200 time=19\n",
+         "",
+         RunResult{3, true, 4, 3, 1200, LossReason::NotGiven, 19.0},
+         ""},
+        {"a reason on a won line",
+         {},
+         "level 3 won bodies=4 marker=3 frames=1200 reason=knocked-over\n",
+         "",
+         std::nullopt,
+         "not a result line"},
+        {"a field given twice",
+         {},
+         "level 3 lost bodies=0 frames=67 time=1 time=2\n",
+         "",
+         std::nullopt,
+         "not a result line"},
+        {"an unknown field",
+         {},
+         "level 3 lost bodies=0 frames=67 coins=4\n",
+         "",
+         std::nullopt,
+         "not a result line"},
+        {"a time that is no number",
+         {},
+         "level 3 lost bodies=0 frames=67 time=soon\n",
+         "",
+         std::nullopt,
+         "not a result line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,29 +154,52 @@ TEST(BalanceReportTest, ReadsARunsOutcomeFromHowItsProcessEnded) {
             EXPECT_EQ(o.result->bodies, c.result->bodies);
             EXPECT_EQ(o.result->marker, c.result->marker);
             EXPECT_EQ(o.result->frames, c.result->frames);
+            EXPECT_EQ(o.result->reason, c.result->reason);
+            EXPECT_EQ(o.result->seconds, c.result->seconds);
         } else {
             EXPECT_THAT(o.error, HasSubstr(c.error));
         }
     }
 }
 
-TEST(BalanceReportTest, EveryRunOfAReportHasASeedOfItsOwn) {
+// A level's seeds come from its file name and the base seed alone, so a level keeps its
+// figures when other files are added, removed or renamed around it.
+TEST(BalanceReportTest, ALevelsSeedsComeFromItsFileName) {
+    const std::string base1(1, '\1'), zeros(7, '\0');
+    EXPECT_EQ(LevelSeed(1, "03-crowd.json"), Fnv1a64("03-crowd.json", Fnv1a64(base1 + zeros)));
+    EXPECT_EQ(RunSeed(1, "03-crowd.json", 0), LevelSeed(1, "03-crowd.json"));
+    EXPECT_EQ(RunSeed(1, "03-crowd.json", 29), LevelSeed(1, "03-crowd.json") + 29);
+    EXPECT_NE(LevelSeed(1, "03-crowd.json"), LevelSeed(1, "04-crowd.json"));
+    EXPECT_NE(LevelSeed(1, "03-crowd.json"), LevelSeed(2, "03-crowd.json"));
+    // Seeds of one report's levels lie far apart: no two runs share one.
+    const uint64_t a = LevelSeed(1, "01-first-steps.json"),
+                   b = LevelSeed(1, "02-left-and-right.json");
+    EXPECT_GT(a > b ? a - b : b - a, 100000u);
+}
+
+TEST(BalanceReportTest, TheWinRatesRangeIsTheWilsonScoreInterval) {
     struct Case {
-        uint64_t base;
-        int level, run, runs;
-        uint64_t seed;
+        int wins, runs;
+        double low, high;
     };
-    const Case cases[] = {
-        {1, 1, 0, 30, 1},         {1, 1, 29, 30, 30},
-        {1, 2, 0, 30, 31},        {7, 14, 29, 30, 7 + 13 * 30 + 29},
-        {UINT64_MAX, 1, 1, 5, 0},  // wraps
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(RunSeed(c.base, c.level, c.run, c.runs), c.seed) << c.level << "/" << c.run;
+    const Case cases[] = {{5, 10, 23.66, 76.34},   {0, 10, 0, 27.75},  {10, 10, 72.25, 100},
+                          {84, 100, 75.58, 89.90}, {1, 1, 20.65, 100}, {0, 0, 0, 100}};
+    for (const Case& c : cases) {
+        const Interval r = WilsonInterval(c.wins, c.runs);
+        EXPECT_NEAR(r.low, c.low, 0.01) << c.wins << "/" << c.runs;
+        EXPECT_NEAR(r.high, c.high, 0.01) << c.wins << "/" << c.runs;
+    }
+}
+
+RunResult LostTo(LossReason reason, int64_t frames, std::optional<double> seconds) {
+    RunResult r = Lost(0, frames);
+    r.reason = reason;
+    r.seconds = seconds;
+    return r;
 }
 
 // One row of the table for each set of results, with the means the report defines: bodies and
-// duration over all runs, the marker over won runs only.
+// duration over all runs, the marker over won runs only; the losses by their reason.
 TEST(BalanceReportTest, SumsEachLevelIntoOneRowOfTheTable) {
     struct Case {
         const char* name;
@@ -136,27 +209,64 @@ TEST(BalanceReportTest, SumsEachLevelIntoOneRowOfTheTable) {
     const Case cases[] = {
         {"01-all-won",
          {Won(3, 3, 600), Won(5, 5, 1200)},
-         "| 1 | 01-all-won | 2 | 2 | 100.0% | 4.0 | 4.0 | 15.0 |"},
+         "| 1 | 01-all-won | 2 | 2 | 100.0% | 34.2–100.0% | 0 | 0 | 4.0 | 9 | 4.0 | 15.0 | 77 |"},
         // The marker is the last one when bodies outnumber markers; losses count for the
         // bodies and the duration, never for the marker.
         {"02-mixed",
-         {Won(4, 3, 600), Lost(2, 300), Lost(0, 60)},
-         "| 1 | 02-mixed | 3 | 1 | 33.3% | 2.0 | 3.0 | 5.3 |"},
+         {Won(4, 3, 600), LostTo(LossReason::KnockedOver, 300, std::nullopt),
+          LostTo(LossReason::EmptySpear, 60, std::nullopt)},
+         "| 1 | 02-mixed | 3 | 1 | 33.3% | 6.1–79.2% | 1 | 1 | 1.3 | 9 | 3.0 | 5.3 | 77 |"},
         {"03-none-won",
-         {Lost(1, 120), Lost(0, 30)},
-         "| 1 | 03-none-won | 2 | 0 | 0.0% | 0.5 | – | 1.2 |"},
-        {"04-rounding",
-         {Won(1, 1, 61), Won(2, 2, 61), Lost(2, 62)},
-         "| 1 | 04-rounding | 3 | 2 | 66.7% | 1.7 | 1.5 | 1.0 |"},
-        {"a|b", {Won(1, 1, 60)}, "| 1 | a\\|b | 1 | 1 | 100.0% | 1.0 | 1.0 | 1.0 |"},
+         {LostTo(LossReason::KnockedOver, 120, std::nullopt),
+          LostTo(LossReason::KnockedOver, 30, std::nullopt)},
+         "| 1 | 03-none-won | 2 | 0 | 0.0% | 0.0–65.8% | 2 | 0 | 0.0 | 9 | – | 1.2 | 77 |"},
+        // Game time where the runs give it: slow motion made these shorter than their frames.
+        {"04-game-time",
+         {LostTo(LossReason::EmptySpear, 600, 4.5), LostTo(LossReason::EmptySpear, 600, 5.5)},
+         "| 1 | 04-game-time | 2 | 0 | 0.0% | 0.0–65.8% | 0 | 2 | 0.0 | 9 | – | 5.0 | 77 |"},
+        {"a|b",
+         {Won(1, 1, 60)},
+         "| 1 | a\\|b | 1 | 1 | 100.0% | 20.7–100.0% | 0 | 0 | 1.0 | 9 | 1.0 | 1.0 | 77 |"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const LevelSummary s = Summarize(1, c.name, c.results, kFrame);
+        LevelSummary s = Summarize(1, c.name, c.results, kFrame);
+        s.mostBodies = 9;
+        s.firstSeed = 77;
         const std::string md =
             FormatMarkdown({.runs = s.runs, .content = "", .frameTime = kFrame}, {&s, 1});
         EXPECT_THAT(md, HasSubstr("\n" + c.row + "\n")) << md;
+        EXPECT_THAT(md, Not(HasSubstr("Other losses")));
     }
+}
+
+TEST(BalanceReportTest, LossesWithoutAReasonHaveAColumnOfTheirOwn) {
+    LevelSummary s = Summarize(1, "01", std::vector{Lost(2, 60), Won(2, 2, 60)}, kFrame);
+    const std::string md = FormatMarkdown({.runs = 2, .content = "", .frameTime = kFrame}, {&s, 1});
+    EXPECT_THAT(md, HasSubstr("| Knocked over | Empty spear | Other losses | Mean bodies |"));
+    EXPECT_THAT(md, HasSubstr("| 1 | 01 | 2 | 1 | 50.0% | 9.5–90.5% | 0 | 0 | 1 | 2.0 |"));
+    EXPECT_THAT(md, HasSubstr("frames × 1/60 s where a run did not give its game time"));
+}
+
+TEST(BalanceReportTest, ALevelWithFaultsIsListedAsNotPlayedWithItsFirstFault) {
+    LevelSummary played = Summarize(1, "01-fine", std::vector{Won(1, 1, 60)}, kFrame);
+    LevelSummary broken;
+    broken.name = "02-broken";
+    broken.notPlayed = "02-broken.json: path.speed: expected a number, found the string \"fast\"";
+    const std::vector<LevelSummary> rows = {played, broken};
+    const std::string md = FormatMarkdown({.runs = 1, .content = "", .frameTime = kFrame}, rows);
+    EXPECT_THAT(md, HasSubstr("\n| – | 02-broken | not played | – |"));
+    EXPECT_THAT(md, HasSubstr("\n- 02-broken was not played: 02-broken.json: path.speed: expected "
+                              "a number, found the string \"fast\"\n"));
+    // Only the played level is charted.
+    const std::string svg = FormatSvg({.runs = 1, .content = "", .frameTime = kFrame}, rows);
+    EXPECT_EQ(std::count(svg.begin(), svg.end(), 'M') > 0, true);
+    EXPECT_THAT(svg, HasSubstr("class=\"win-range\""));
+    size_t ranges = 0;
+    for (size_t at = svg.find("win-range"); at != std::string::npos;
+         at = svg.find("win-range", at + 1))
+        ++ranges;
+    EXPECT_EQ(ranges, 1u);
 }
 
 TEST(BalanceReportTest, TheHeaderSaysHowTheRunsWerePlayed) {
@@ -167,27 +277,38 @@ TEST(BalanceReportTest, TheHeaderSaysHowTheRunsWerePlayed) {
     };
     const Case cases[] = {
         {{.runs = 40, .jitter = 1, .seed = 1, .content = "", .frameTime = kFrame},
-         {"played 40 times by the built-in player at jitter 1 ", "an average new player",
-          "without the screens", "fresh store", "first result", "seed 1 + (L − 1) × 40 + r",
+         {"Every level played 40 times by the built-in player at jitter 1 ",
+          "an average new player", "without the screens", "fresh store", "first result",
+          "First seed column + r", "from the level's file name and the base seed 1",
           "Levels: the shipped ones.", "Made with `skewer --balance --runs 40 --seed 1`.",
-          "over won runs only", "(frames × 1/60 s), over all runs"}},
-        {{.runs = 2, .jitter = 0.5f, .seed = 9, .content = "my levels", .frameTime = 0.025},
-         {"at jitter 0.5 ", "seed 9 + (L − 1) × 2 + r", "Levels: `my levels`.",
-          "`skewer --balance --runs 2 --seed 9 --autoplay-jitter 0.5 --content my levels`",
-          "(frames × 1/40 s)"}},
+          "over won runs only", "the Wilson score interval", "slow motion counts at its own pace"}},
+        {{.runs = 2,
+          .jitter = 0.5f,
+          .seed = 9,
+          .content = "my levels",
+          .frameTime = 0.025,
+          .onlyLevel = 3},
+         {"Level 3 played 2 times", "at jitter 0.5 ", "Levels: `my levels`.",
+          "`skewer --balance --runs 2 --seed 9 --level 3 --autoplay-jitter 0.5 --content my "
+          "levels`"}},
     };
     for (const Case& c : cases) {
-        const std::string md = FormatMarkdown(c.header, {&s, 1});
+        LevelSummary timed = s;
+        timed.measuredTime = true;
+        const std::string md = FormatMarkdown(c.header, {&timed, 1});
         for (const std::string& text : c.says) EXPECT_THAT(md, HasSubstr(text));
         EXPECT_THAT(md, HasSubstr("](balance.svg)"));
     }
 }
 
 TEST(BalanceReportTest, TheProgressLineGivesTheLevelsFigures) {
-    const LevelSummary s =
-        Summarize(2, "02-left", std::vector{Won(4, 4, 900), Lost(1, 300)}, kFrame);
+    LevelSummary s = Summarize(
+        2, "02-left",
+        std::vector{Won(4, 4, 900), LostTo(LossReason::KnockedOver, 300, std::nullopt)}, kFrame);
+    s.mostBodies = 7;
     EXPECT_EQ(FormatProgress(s, 14),
-              "level 2 of 14 (02-left): 1 of 2 won (50.0%), 2.5 bodies, 10.0 s");
+              "level 2 of 14 (02-left): 1 of 2 won (50.0%, 95 % range 9.5–90.5%), 1 knocked over, "
+              "0 with an empty spear, 2.0 bodies of at most 7, 10.0 s");
 }
 
 // ---- The chart ------------------------------------------------------------------------------

@@ -26,6 +26,7 @@ using test::ShortLevel;
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class BalanceRunTest : public testing::Test {
   protected:
@@ -88,29 +89,39 @@ TEST_F(BalanceRunTest, PlaysEachLevelOfTheFolderAndWritesTheReport) {
     EXPECT_THAT(progress[1], testing::StartsWith("level 2 of 2 (02-shield): "));
 
     // Each row holds what its runs give when played one by one with the seeds the report
-    // names: seed 5 + (L − 1) × 2 + r. (The enemies off the path are missed on some seeds.)
+    // names: the level's first seed + r. (The enemies off the path are missed on some seeds.)
     const std::string md = Read(dir / "report" / "balance.md");
-    EXPECT_THAT(md, HasSubstr("seed 5 + (L − 1) × 2 + r"));
+    EXPECT_THAT(md, HasSubstr("First seed column + r"));
     const char* names[] = {"01-spear", "02-shield"};
+    const int most[] = {2, 4};
+    std::vector<LevelSummary> rows;
     for (int level = 1; level <= 2; ++level) {
         std::vector<RunResult> results;
+        const std::string file = std::string(names[level - 1]) + ".json";
         for (int run = 0; run < 2; ++run) {
             const fs::path data = dir / fmt::format("data-{}-{}", level, run);
-            ASSERT_EQ(Run(fmt::format("--headless --autoplay --no-screens --autoplay-jitter 1 "
-                                      "--levels 1 --level {} --seed {} --data-dir '{}' {}",
-                                      level, RunSeed(5, level, run, 2), data.string(), Content())),
+            ASSERT_EQ(Run(fmt::format("--headless --autoplay --no-screens --game-time "
+                                      "--autoplay-jitter 1 --levels 1 --level {} --seed {} "
+                                      "--data-dir '{}' {}",
+                                      level, RunSeed(5, file, run), data.string(), Content())),
                       0);
             const std::optional<RunResult> r = ParseResultLine(Lines(dir / "out.txt").at(0));
             ASSERT_TRUE(r) << Read(dir / "out.txt");
+            ASSERT_TRUE(r->seconds) << "a balancing run measures game time";
             results.push_back(*r);
         }
-        const LevelSummary s = Summarize(level, names[level - 1], results, 1 / 60.0);
-        const std::string expected =
-            FormatMarkdown({.runs = 2, .content = "", .frameTime = 1 / 60.0}, {&s, 1});
+        LevelSummary s = Summarize(level, names[level - 1], results, 1 / 60.0);
+        s.firstSeed = LevelSeed(5, file);
+        s.mostBodies = most[level - 1];
+        EXPECT_EQ(progress[level - 1], FormatProgress(s, 2));
+        rows.push_back(s);
+    }
+    const std::string expected =
+        FormatMarkdown({.runs = 2, .content = "", .frameTime = 1 / 60.0, .onlyLevel = {}}, rows);
+    for (int level = 1; level <= 2; ++level) {
         const size_t row = expected.find(fmt::format("\n| {} |", level));
         ASSERT_NE(row, std::string::npos);
         EXPECT_THAT(md, HasSubstr(expected.substr(row, expected.find('\n', row + 1) - row + 1)));
-        EXPECT_EQ(progress[level - 1], FormatProgress(s, 2));
     }
     const std::string svg = Read(dir / "report" / "balance.svg");
     EXPECT_THAT(svg, testing::StartsWith("<?xml"));
@@ -119,6 +130,41 @@ TEST_F(BalanceRunTest, PlaysEachLevelOfTheFolderAndWritesTheReport) {
     // Every run played on a store of its own in the temporary folder, since removed.
     EXPECT_TRUE(fs::is_empty(dir / "home"));
     EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+}
+
+// One level alone with --level, with the same seeds as in the whole report; a file with
+// faults is listed as not played; another file before it changes nothing of a level's seeds.
+TEST_F(BalanceRunTest, OneLevelAloneAndAFaultyLevelListedAsNotPlayed) {
+    WriteLevel("02-spear.json", ShortLevel(R"({ "position": [0, 0, 8] })"));
+    WriteLevel("03-shield.json", ShortLevel(R"({ "position": [0, 0, 12], "big": true })"));
+    ASSERT_EQ(Run("--balance --runs 1 --out all " + Content()), 0) << Read(dir / "err.txt");
+    WriteLevel("01-broken.json", R"({"format": 1, "path": {"speed": "fast"}})");
+    ASSERT_EQ(Run("--balance --runs 1 --out more " + Content()), 0) << Read(dir / "err.txt");
+    ASSERT_EQ(Run("--balance --runs 1 --level 2 --out one " + Content()), 0)
+        << Read(dir / "err.txt");
+    EXPECT_EQ(Run("--balance --runs 1 --level 3 --out none " + Content()), 2);
+    EXPECT_THAT(Read(dir / "err.txt"), HasSubstr("--level 3: "));
+    EXPECT_THAT(Read(dir / "err.txt"), HasSubstr(" has 2 playable levels"));
+
+    auto row = [&](const std::string& report, const std::string& name) {
+        const std::string md = Read(dir / report / "balance.md");
+        const size_t at = md.find(" | " + name + " | ");
+        EXPECT_NE(at, std::string::npos) << md;
+        const size_t start = md.rfind('\n', at) + 1;
+        // Without the level number, which the file before it shifts.
+        const std::string line = md.substr(start, md.find('\n', at) - start);
+        return line.substr(line.find(" | " + name));
+    };
+    EXPECT_EQ(row("more", "03-shield"), row("all", "03-shield"));
+    EXPECT_EQ(row("one", "03-shield"), row("all", "03-shield"));
+    EXPECT_THAT(row("more", "01-broken"), testing::StartsWith(" | 01-broken | not played |"));
+    const std::string more = Read(dir / "more" / "balance.md");
+    EXPECT_THAT(more, HasSubstr("- 01-broken was not played: 01-broken.json: path.points: required "
+                                "key is missing\n"));
+    const std::string one = Read(dir / "one" / "balance.md");
+    EXPECT_THAT(one, Not(HasSubstr("02-spear")));
+    EXPECT_THAT(one, Not(HasSubstr("01-broken")));
+    EXPECT_THAT(one, HasSubstr("`skewer --balance --runs 1 --seed 1 --level 2 --content "));
 }
 
 TEST_F(BalanceRunTest, WithoutAPlayableLevelNothingIsPlayedOrWritten) {

@@ -60,13 +60,14 @@ TEST(CommandLineTest, DefaultsWhenNothingIsGiven) {
 TEST(CommandLineTest, BalanceTakesOnlyTheOptionsItUses) {
     const ParseResult ok =
         ParseCommandLine({"--balance", "--runs", "5", "--jobs", "2", "--out", "r", "--seed", "3",
-                          "--content", "c", "--autoplay-jitter", "0.5"});
+                          "--content", "c", "--autoplay-jitter", "0.5", "--level", "4"});
     ASSERT_TRUE(ok.options) << ok.message;
     EXPECT_TRUE(ok.options->balance);
     EXPECT_EQ(ok.options->runs, 5);
     EXPECT_EQ(ok.options->jobs, 2);
     EXPECT_EQ(ok.options->out, "r");
     EXPECT_EQ(ok.options->autoplayJitter, 0.5f);
+    EXPECT_EQ(ok.options->level, 4);
 
     struct Case {
         std::vector<std::string> args;
@@ -76,7 +77,8 @@ TEST(CommandLineTest, BalanceTakesOnlyTheOptionsItUses) {
         {{"--balance", "--headless"}, "--balance cannot be used with --headless"},
         {{"--autoplay", "--balance"}, "--balance cannot be used with --autoplay"},
         {{"--balance", "--levels", "2"}, "--balance cannot be used with --levels"},
-        {{"--balance", "--level", "2"}, "--balance cannot be used with --level"},
+        {{"--balance", "--watch"}, "--balance cannot be used with --watch"},
+        {{"--balance", "--game-time"}, "--balance cannot be used with --game-time"},
         {{"--balance", "--max-frames", "9"}, "--balance cannot be used with --max-frames"},
         {{"--balance", "--data-dir", "d"}, "--balance cannot be used with --data-dir"},
         {{"--balance", "--screenshot", "a.png"}, "--balance cannot be used with --screenshot"},
@@ -184,6 +186,45 @@ TEST(CommandLineTest, RefusesBadArgumentsWithTheReasonAndTheUsage) {
         EXPECT_THAT(firstLine, StartsWith("skewer: ")) << c.args[0];
         EXPECT_THAT(firstLine, HasSubstr(c.reason));
         EXPECT_THAT(r.message, HasSubstr(Usage())) << c.args[0];
+    }
+}
+
+// The level designer's options: --strict with --check-levels, --preview with a screenshot
+// and a size only, --watch beside a run that plays.
+TEST(CommandLineTest, DesignerOptionsGoWithWhatTheyNeed) {
+    const ParseResult check = ParseCommandLine({"--check-levels", "--strict", "--content", "d"});
+    ASSERT_TRUE(check.options) << check.message;
+    EXPECT_TRUE(check.options->strict);
+    const ParseResult preview =
+        ParseCommandLine({"--preview", "l.json", "--screenshot=m.png", "--size", "800x1200"});
+    ASSERT_TRUE(preview.options) << preview.message;
+    EXPECT_EQ(preview.options->preview, "l.json");
+    const ParseResult watch = ParseCommandLine({"--content", "d", "--watch", "--game-time"});
+    ASSERT_TRUE(watch.options) << watch.message;
+    EXPECT_TRUE(watch.options->watch);
+    EXPECT_TRUE(watch.options->gameTime);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--strict"}, "--strict needs --check-levels"},
+        {{"--preview", "l.json"}, "--preview needs --screenshot FILE"},
+        {{"--preview", "l.json", "--screenshot", "m.png", "--autoplay"},
+         "--preview cannot be used with --autoplay"},
+        {{"--preview", "l.json", "--screenshot", "m.png", "--content", "d"},
+         "--preview cannot be used with --content"},
+        {{"--watch", "--check-levels"},
+         "--watch needs a run that plays the levels, not --check-levels, --balance or --replay"},
+        {{"--watch", "--replay", "r.skr"},
+         "--watch needs a run that plays the levels, not --check-levels, --balance or --replay"},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = ParseCommandLine(c.args);
+        EXPECT_FALSE(r.options) << c.reason;
+        EXPECT_EQ(r.exitCode, 2) << c.reason;
+        EXPECT_THAT(r.message, StartsWith("skewer: " + c.reason + "\n"));
     }
 }
 

@@ -30,23 +30,6 @@ using testing::HasSubstr;
 
 class GameSessionTest : public ::testing::Test {
   protected:
-    GameSessionTest() {
-        ResetLevelFlowStatics();
-        PrefsStore::Install(std::make_unique<PrefsStore>(data.path()));
-        auto rec = std::make_unique<RecordingAnalytics>();
-        analytics = rec.get();
-        AnalyticsService::Install(std::move(rec));
-        PhoneBridge::Install(std::make_unique<RecordingPhoneBridge>());
-        SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
-    }
-    ~GameSessionTest() override {
-        PrefsStore::Install(nullptr);
-        AnalyticsService::Install(nullptr);
-        PhoneBridge::Install(nullptr);
-        SocialSdk::Install(nullptr);
-        ResetLevelFlowStatics();
-    }
-
     void WriteLevel(const std::string& name, const std::string& text) {
         std::ofstream(content.path() / name) << text;
     }
@@ -87,7 +70,8 @@ class GameSessionTest : public ::testing::Test {
 
     TempFolder data{"skewer-session-data"};
     TempFolder content{"skewer-session-levels"};
-    RecordingAnalytics* analytics = nullptr;
+    InstalledGameServices installed{data.path()};
+    RecordingAnalytics* analytics = installed.analytics;
 };
 
 TEST_F(GameSessionTest, OrdinaryEnemiesMetWithTheSpearEndOnItAndChooseTheMarker) {
@@ -103,6 +87,30 @@ TEST_F(GameSessionTest, ABigEnemyMetWithTheSpearLosesTheLevel) {
     EXPECT_THAT(p.lines, ElementsAre(testing::MatchesRegex("level 1 lost bodies=0 frames=[0-9]+")));
     EXPECT_EQ(analytics->events().size(), 1u);
     EXPECT_EQ(analytics->events()[0].status, ProgressionStatus::Fail);
+}
+
+// With gameTime, a line ends with the level's game time: the frames' time at full speed, less
+// where slow motion ran (each skewered body slows the game with showSloMo).
+TEST_F(GameSessionTest, GameTimeIsTheLevelsTimeWithSlowMotionCountedAtItsPace) {
+    std::string slow = ShortLevel(R"({ "position": [0, 0, 8] })");
+    slow.insert(slow.rfind('}'), R"(, "player": { "showSloMo": true })");
+    for (const bool slowMotion : {false, true}) {
+        WriteLevel("01.json", slowMotion ? slow : ShortLevel(R"({ "position": [0, 0, 8] })"));
+        const Played p = Play({.content = content.path(), .screens = false, .gameTime = true}, 1,
+                              /*holdFinger=*/true);
+        ASSERT_EQ(p.lines.size(), 1u);
+        int frames = 0;
+        double seconds = 0;
+        ASSERT_EQ(
+            std::sscanf(p.lines[0].c_str(), "level 1 won bodies=1 marker=1 frames=%d time=%lf",
+                        &frames, &seconds),
+            2)
+            << p.lines[0];
+        if (slowMotion)
+            EXPECT_LT(seconds, frames / 60.0 - 0.5) << p.lines[0];
+        else
+            EXPECT_NEAR(seconds, frames / 60.0, 0.006) << p.lines[0];
+    }
 }
 
 // Saved levels outside 1..count still play a level, by the cycle of the level objects.

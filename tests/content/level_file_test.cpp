@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "content/level_file.h"
-#include "level_flow/game_manager.h"
+#include "content/level_warnings.h"
 #include "platform/files/temp_folder.h"
 #include "platform/host/desktop/desktop_roots.h"
 
@@ -233,6 +233,42 @@ const BrokenCase kBrokenCases[] = {
      "expected the format version (an integer)"},
     {"MissingFormat", Edited([](json& d) { d.erase("format"); }), "format",
      "required key is missing"},
+    // Unknown keys close to a known one say which one was probably meant.
+    {"MisspeltKey", Replaced(R"("runningSpeed": 5)", R"("runingSpeed": 5)"), "npcs[1].runingSpeed",
+     "unknown key: did you mean \"runningSpeed\"? (known keys here: position, facing, big, "
+     "detectionRadius, runningSpeed)"},
+    {"KeyInOtherCase", Replaced(R"("facing": 170)", R"("Facing": 170)"), "npcs[0].Facing",
+     "did you mean \"facing\"?"},
+    {"SwappedLetters", Replaced(R"("clampX")", R"("calmpX")"), "player.calmpX",
+     "did you mean \"clampX\"?"},
+    // The commonest JSON slips are named where they are.
+    {"TrailingCommaInObject", [] { return std::string("{\n  \"format\": 1,\n}"); }, "",
+     "not valid JSON at line 2, column 14: a comma after the last item (JSON allows no comma "
+     "before '}': remove it)"},
+    {"TrailingCommaInArray", Replaced("[0, 1, 59.5]]", "[0, 1, 59.5],\n  ]"), "",
+     "a comma after the last item (JSON allows no comma before ']': remove it)"},
+    {"LineComment", Replaced(R"("format": 1,)", R"("format": 1, // version)"), "",
+     "not valid JSON at line 2, column 16: a comment (JSON has no comments"},
+    {"BlockComment", Replaced(R"("big": false)", R"("big": /* not yet */ true)"), "",
+     "a comment (JSON has no comments"},
+    {"NaNWritten", Replaced(R"("facing": 170)", R"("facing": NaN)"), "",
+     "NaN and Infinity are not JSON numbers"},
+    {"MinusInfinityWritten", Replaced(R"("facing": 170)", R"("facing": -Infinity)"), "",
+     "NaN and Infinity are not JSON numbers"},
+    // Several platforms under a foot, none at its height: each is named with its top.
+    {"NpcBetweenTwoPlatformTops", Edited([](json& d) {
+         d["platforms"].push_back({{"center", {0, 1, 10}}, {"size", {4, 1, 4}}});
+         d["npcs"][0]["position"][1] = 0.8;
+     }),
+     "npcs[0].position",
+     "not on any platform (feet at y 0.8, but the 2 platforms under it have their tops at y 0 "
+     "(platforms[0]) and y 1.5 (platforms[2]))"},
+    {"BothSpellingsOfTheRodGrowth",
+     Replaced(R"("incrementInScaleOnPikcup": [0, 0.2, 0])",
+              R"("incrementInScaleOnPikcup": [0, 0.2, 0],
+                                                "incrementInScaleOnPickup": [0, 0.2, 0])"),
+     "spear.incrementInScaleOnPikcup",
+     "the old spelling of incrementInScaleOnPickup, which is given too; keep one of them"},
     // Another version's keys mean nothing here: only the version is reported.
     {"UnknownFormatVersion", Edited([](json& d) {
          d["format"] = 2;
@@ -261,9 +297,19 @@ TEST(LevelFileTest, ReportsEveryFaultOfAFile) {
             "platform)",
             "03-big-ones.json: markers[1][0]: expected a number, found null",
             "03-big-ones.json: spear.lenght: unknown key (known keys here: startOffset, "
-            "incrementInScaleOnPikcup)",
+            "incrementInScaleOnPickup, incrementInScaleOnPikcup)",
             "03-big-ones.json: cameras.throw.offset[1]: 500 is out of range (must be from -100 "
             "to 100)"));
+}
+
+TEST(LevelFileTest, TheRodGrowthKeyIsReadInBothSpellings) {
+    for (const char* key : {"incrementInScaleOnPickup", "incrementInScaleOnPikcup"}) {
+        json doc = json::parse(kMinimalLevel);
+        doc["spear"] = {{key, {0.1, 0.2, 0.3}}};
+        const LevelFileResult r = ParseLevel(doc.dump(), "m.json");
+        ASSERT_TRUE(r.level) << key << testing::PrintToString(Lines(r.faults));
+        EXPECT_EQ(r.level->spearIncrementInScaleOnPikcup, Vec3(0.1f, 0.2f, 0.3f)) << key;
+    }
 }
 
 TEST(LevelFileTest, HostileInputGivesFaultsNotCrashes) {
@@ -327,37 +373,6 @@ TEST(LevelFileTest, FolderLoadsItsValidLevelsInFileNameOrderAndReportsTheRest) {
     for (const std::string& line : Lines(r.faults)) EXPECT_THAT(out.str(), HasSubstr(line + "\n"));
 }
 
-// A valid level that would make more enemy groups than one level may (GameManager::
-// kMaxEnemyGroups) is played, and the checker warns about it in a line of its own.
-TEST(LevelFileTest, ALevelWithMoreBigNpcsThanGroupsAllowedIsWarnedAboutAndPlayed) {
-    constexpr int kBound = GameManager::kMaxEnemyGroups;
-    auto withBigNpcs = [](int count) {
-        json level = json::parse(kMinimalLevel);
-        level["npcs"] = json::array();
-        for (int i = 0; i < count; ++i)
-            level["npcs"].push_back({{"position", {0, 0, 1 + i}}, {"big", true}});
-        return level.dump();
-    };
-    LevelFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    folder.Write("01-at-the-bound.json", withBigNpcs(kBound));
-    folder.Write("02-past-it.json", withBigNpcs(kBound + 1));
-    const LevelFolderResult r = LoadLevelFolder(folder.path());
-    EXPECT_EQ(r.levels.size(), 2u);
-    EXPECT_THAT(r.faults, testing::IsEmpty());
-    const std::string warning = fmt::format(
-        "02-past-it.json: warning: npcs: {} big NPCs, but a level makes at most {} groups: the "
-        "bodies of the others shrink away alone, without a group",
-        kBound + 1, kBound);
-    std::vector<std::string> warnings;
-    for (const LevelFault& w : r.warnings) warnings.push_back(FormatWarning(w));
-    EXPECT_THAT(warnings, ElementsAre(warning));
-    std::ostringstream out;
-    EXPECT_EQ(CheckLevels(folder.path(), out), kCheckLevelsOk);
-    EXPECT_EQ(out.str(),
-              warning + "\n" + folder.path().string() + ": 2 levels, all valid; 1 warning\n");
-}
-
 TEST(LevelFileTest, MissingOrEmptyFolderIsAFault) {
     LevelFolder folder;
     ASSERT_FALSE(folder.path().empty());
@@ -368,8 +383,40 @@ TEST(LevelFileTest, MissingOrEmptyFolderIsAFault) {
                 ElementsAre(folder.path().string() + ": holds no level files (*.json)"));
     EXPECT_THAT(Lines(LoadLevelFile(folder.path() / "gone.json").faults),
                 ElementsAre("gone.json: no such file"));
+    // A link left behind by a moved file names where it points.
+    fs::create_symlink("../moved/04-big.json", folder.path() / "04-big.json");
+    EXPECT_THAT(Lines(LoadLevelFolder(folder.path()).faults),
+                ElementsAre("04-big.json: a symbolic link to ../moved/04-big.json, which does "
+                            "not exist"));
     std::ostringstream out;
     EXPECT_EQ(CheckLevels(missing, out), kCheckLevelsFailed);
+}
+
+TEST(LevelFileTest, CheckPrintsWarningsAfterTheFaultsAndStrictCountsThem) {
+    LevelFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    json warned = json::parse(kMinimalLevel);
+    warned["markers"].push_back({0, 0, 50});  // past the end of the ground
+    folder.Write("01-warned.json", warned.dump());
+    folder.Write("02-fine.json", kMinimalLevel);
+    const std::string warning =
+        "01-warned.json: warning: markers[1]: not on any platform (z 50 is outside every "
+        "platform)\n";
+
+    std::ostringstream out;
+    EXPECT_EQ(CheckLevels(folder.path(), out), kCheckLevelsOk) << out.str();
+    EXPECT_EQ(out.str(), warning + folder.path().string() + ": 2 levels, all valid; 1 warning\n");
+
+    std::ostringstream strict;
+    EXPECT_EQ(CheckLevels(folder.path(), strict, true), kCheckLevelsFailed);
+    EXPECT_THAT(strict.str(), testing::EndsWith("all valid; 1 warning (faults with --strict)\n"));
+
+    folder.Write("03-broken.json", R"({"format": 1, "path": 3})");
+    std::ostringstream both;
+    EXPECT_EQ(CheckLevels(folder.path(), both), kCheckLevelsFailed);
+    const std::string text = both.str();
+    EXPECT_LT(text.find("03-broken.json: "), text.find(warning)) << "faults come first";
+    EXPECT_THAT(text, HasSubstr("faults; 2 valid levels can be played; 1 warning\n"));
 }
 
 TEST(LevelFileTest, ShippedLevelsAllPass) {
@@ -390,7 +437,10 @@ TEST(LevelFileTest, TheDocumentedExampleIsAValidLevel) {
     ASSERT_NE(start, std::string::npos);
     const size_t end = text.find("```", start + 8);
     const LevelFileResult r = ParseLevel(text.substr(start + 8, end - start - 8), "example.json");
-    EXPECT_TRUE(r.level) << testing::PrintToString(Lines(r.faults));
+    ASSERT_TRUE(r.level) << testing::PrintToString(Lines(r.faults));
+    // Its markers fit its bodies, and it does all it means to.
+    for (const LevelWarning& w : FindLevelWarnings(*r.level))
+        ADD_FAILURE() << FormatWarning("example.json", w);
 }
 
 }  // namespace

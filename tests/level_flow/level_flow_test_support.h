@@ -67,6 +67,33 @@ inline void ResetLevelFlowStatics() {
     Application::SetDevelopmentRun(false);
 }
 
+/// The process-wide services a game session needs (the store in `folder`, recording analytics
+/// and phone bridge, the desktop social SDK), with the level flow's statics reset, for as long
+/// as it lives. Declare it before the engine, so that the engine goes first.
+class InstalledGameServices {
+  public:
+    explicit InstalledGameServices(const std::filesystem::path& folder) {
+        ResetLevelFlowStatics();
+        PrefsStore::Install(std::make_unique<PrefsStore>(folder));
+        auto rec = std::make_unique<RecordingAnalytics>();
+        analytics = rec.get();
+        AnalyticsService::Install(std::move(rec));
+        PhoneBridge::Install(std::make_unique<RecordingPhoneBridge>());
+        SocialSdk::Install(std::make_unique<DesktopSocialSdk>());
+    }
+    ~InstalledGameServices() {
+        PrefsStore::Install(nullptr);
+        AnalyticsService::Install(nullptr);
+        PhoneBridge::Install(nullptr);
+        SocialSdk::Install(nullptr);
+        ResetLevelFlowStatics();
+    }
+    InstalledGameServices(const InstalledGameServices&) = delete;
+    InstalledGameServices& operator=(const InstalledGameServices&) = delete;
+
+    RecordingAnalytics* analytics = nullptr;
+};
+
 class LevelFlowTest : public ::testing::Test {
   protected:
     LevelFlowTest() {
