@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/balance_report.h"
+#include "app/standard_streams.h"
 #include "app/stop_signals.h"
 #include "content/level_file.h"
 #include "content/level_forecast.h"
@@ -285,6 +286,10 @@ int RunBalance(const Options& options, const fs::path& levels, std::ostream& pro
     summary << fmt::format("Balancing report: {} levels × {} runs in {:.1f} s; wrote {} and {}\n",
                            played.size(), runs, seconds, (outDir / "balance.md").string(),
                            (outDir / "balance.svg").string());
+    if (std::string why = StreamError(summary); !why.empty()) {
+        progress << "skewer: cannot write the summary to standard output: " << why << "\n";
+        return kOutputNotWritten;
+    }
     return 0;
 }
 

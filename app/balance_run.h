@@ -31,9 +31,9 @@ namespace skewer::app {
 inline constexpr int kBalanceRunFrames = 60 * 60 * 60;
 
 /// Plays the report of the level files in `levels` (every level, or only --level N) and writes
-/// its files; returns the exit status: 0; 1 when a run failed or a file cannot be written; 2
-/// when --level names no playable level; 3 when no level can be played; 128 + N after stop
-/// signal N.
+/// its files; returns the exit status: 0; 1 when a run failed or a file or the summary cannot be
+/// written; 2 when --level names no playable level; 3 when no level can be played; 128 + N after
+/// stop signal N.
 [[nodiscard]] int RunBalance(const Options& options, const std::filesystem::path& levels,
                              std::ostream& progress, std::ostream& summary);
 /// Same, with progress on standard error and the summary on standard output.

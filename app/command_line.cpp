@@ -316,8 +316,9 @@ Each level that ends prints one line on standard output:
 throw reached, f the frames since the level opened; with --game-time each line
 ends with time=<s>). A headless run prints nothing else there.
 Exit status: 0 when the run ends; 1 when it cannot draw, a screenshot that was
-asked for is not written, or a headless run's progress cannot be saved; 2 for a
-bad command line; 3 when the level files have a fault (--check-levels) or none
+asked for is not written, a headless run's progress cannot be saved, or
+standard output cannot be written (the reason on standard error); 2 for a bad
+command line; 3 when the level files have a fault (--check-levels) or none
 can be played; 128 + N after signal N (SIGINT, SIGTERM, SIGHUP: the frame ends,
 progress is saved, the summary written).
 With --record: 1 when the file cannot be written. With --replay: 2 when the

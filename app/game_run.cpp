@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/output_file.h"
+#include "app/standard_streams.h"
 #include "content/level_file.h"
 #include "level_flow/level_manager.h"
 #include "platform/core/application.h"
@@ -128,6 +129,10 @@ int GameRun::Finish() {
         // which must not take lost progress for success.
         Log::Error("The progress of this run is not saved: " + store.saveError());
         if (mode_->headless && status == 0) status = kProgressNotSaved;
+    }
+    if (const std::string& why = session_->results().outputError(); !why.empty()) {
+        Log::Error("Cannot write the result lines to standard output: " + why);
+        if (status == 0) status = kOutputNotWritten;
     }
     LogSummary();
     return signals_->ExitStatus(replay_->Finish(status));

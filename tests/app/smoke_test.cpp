@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "platform/files/temp_folder.h"
+#include "tests/app/short_level.h"
 #include "tests/platform/host/skip_without_gl.h"
 #include "tests/support/game_executable.h"
 
@@ -370,6 +371,52 @@ TEST_F(SmokeTest, RecordAndScreenshotRefuseAnythingButAPlainFileNotOfTheDataFold
     EXPECT_EQ(Run("--headless --max-frames 5 --record '" + (dir / "regular.txt").string() + "'"), 0)
         << Out();
     EXPECT_NE(Read(dir / "regular.txt"), "keep");
+}
+
+// What a run writes on standard output must arrive: written to a full disk or to a closed
+// standard output, the level check, the result lines, the balancing summary and the usage end
+// with status 1 and the reason on standard error instead of a success.
+TEST_F(SmokeTest, StandardOutputThatCannotBeWrittenEndsWith1AndTheReason) {
+    fs::create_directories(dir / "levels");
+    std::ofstream(dir / "levels" / "01-short.json")
+        << skewer::test::ShortLevel(R"({ "position": [0, 0, 8] })");
+    const std::string levels = " --content '" + (dir / "levels").string() + "'";
+    struct Case {
+        const char* name;
+        std::string args;
+        std::string said;  // on standard error, before the reason
+    };
+    const Case cases[] = {
+        {"the level check", "--check-levels" + levels, "cannot write to standard output: "},
+        {"the result lines", "--headless --autoplay --levels 1" + levels,
+         "Cannot write the result lines to standard output: "},
+        {"the balancing summary",
+         "--balance --runs 1 --jobs 1 --out '" + (dir / "report").string() + "'" + levels,
+         "cannot write the summary to standard output: "},
+        {"the usage", "--help", "cannot write to standard output: "},
+    };
+    struct Sink {
+        const char* redirect;
+        const char* reason;
+    };
+    const Sink sinks[] = {{"> /dev/full", "No space left on device"},
+                          {">&-", "Bad file descriptor"}};
+    for (const Case& c : cases) {
+        for (const Sink& sink : sinks) {
+            SCOPED_TRACE(std::string(c.name) + " " + sink.redirect);
+            // --balance takes no data folder: its runs have their own.
+            const std::string run =
+                c.args.starts_with("--balance")
+                    ? "env ASAN_OPTIONS=detect_leaks=0 '" + game.string() + "' " + c.args
+                    : Command(c.args);
+            const std::string cmd = "cd '" + dir.string() + "' && " + run + " " + sink.redirect +
+                                    " 2> '" + (dir / "err.txt").string() + "'";
+            const int status = std::system(cmd.c_str());
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_THAT(Read(dir / "err.txt"), HasSubstr(c.said + sink.reason));
+        }
+    }
 }
 
 TEST_F(SmokeTest, BadArgumentsPrintTheUsageAndExitWith2) {
