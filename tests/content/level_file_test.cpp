@@ -223,7 +223,27 @@ const BrokenCase kBrokenCases[] = {
     {"ClampXOutOfRange", Edited([](json& d) { d["player"]["clampX"] = 25; }), "player.clampX",
      "25 is out of range (must be from 0 to 20)"},
     {"ZeroPlatformHeight", Edited([](json& d) { d["platforms"][1]["size"][1] = 0; }),
-     "platforms[1].size[1]", "must be more than 0"},
+     "platforms[1].size[1]", "0 is out of range (must be from 0.01 to 10000)"},
+    // Numbers are judged as the game uses them, as floats: these are more than 0 as doubles and
+    // 0 as floats (a hero that never gets anywhere, a box of no size).
+    {"SpeedZeroAsAFloat", Replaced("\"speed\": 5.5", "\"speed\": 1e-320"), "path.speed",
+     "1e-320 is out of range (must be from 0.5 to 100)"},
+    {"PlatformWidthZeroAsAFloat", Edited([](json& d) { d["platforms"][0]["size"][0] = 1e-320; }),
+     "platforms[0].size[0]", "is out of range (must be from 0.01 to 10000)"},
+    {"PlatformHeightZeroAsAFloat", Edited([](json& d) { d["platforms"][0]["size"][1] = 1e-46; }),
+     "platforms[0].size[1]", "is out of range (must be from 0.01 to 10000)"},
+    {"PlatformLengthZeroAsAFloat", Edited([](json& d) { d["platforms"][1]["size"][2] = 4.9e-324; }),
+     "platforms[1].size[2]", "is out of range (must be from 0.01 to 10000)"},
+    // A level ends in reasonable time: the hero walks at 0.5 units/s at least, and the run
+    // along the path takes 10 minutes at most.
+    {"SpeedTooSlow", Replaced("\"speed\": 5.5", "\"speed\": 0.4"), "path.speed",
+     "0.4 is out of range (must be from 0.5 to 100)"},
+    {"RunTooLong", Edited([](json& d) {
+         d["path"]["points"] = {{0, 0, 0}, {0, 0, 20}, {0, 0, 350}};
+         d["path"]["speed"] = 0.5;
+     }),
+     "path.speed",
+     "at 0.5 units/s the path of 350 units takes 700 s; a level's run takes at most 600 s"},
     {"HugeCoordinate", Edited([](json& d) { d["markers"][0][2] = 1e300; }), "markers[0][2]",
      "out of range"},
     // A broken platform leaves the NPCs on it unjudged rather than blamed.
