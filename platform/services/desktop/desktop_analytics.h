@@ -10,10 +10,12 @@
 // "time" is the moment the event was sent, as ISO-8601 UTC text with milliseconds.
 // Events sent before Initialize() are kept in memory and written, in order and with their own
 // time, when Initialize() opens the file (start-up order between the game's parts is not fixed).
-// Each line is written whole in one write and synced to disk before the call returns; a file
-// that an earlier run left ending mid-line gets a line break first (see line_file.h). If the
-// file cannot be opened or written, one error names the file and the reason, and later events
-// are dropped.
+// Each line is written whole in one write and synced to disk before the call returns, never
+// across a 4 KiB page of the file, so that a kill leaves every event whole or absent (some
+// lines end in spaces for it; see line_file.h). An event longer than LineFile::kMaxWholeLine
+// bytes is not written: one error says so, and later events go on. A file that an earlier run
+// left ending mid-line gets a line break first. If the file cannot be opened or written, one
+// error names the file and the reason, and later events are dropped.
 
 #include <chrono>
 #include <filesystem>
