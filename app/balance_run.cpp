@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -173,6 +174,19 @@ int RunBalance(const Options& options, const fs::path& levels, std::ostream& pro
                  << (ec ? ec.message() : "not a folder") << "\n";
         return 1;
     }
+    // The files themselves, so that a folder that may not be written is known now, with the
+    // reason, rather than after every run has played.
+    std::optional<WholeFileWriter> svgFile, mdFile;
+    for (auto [file, name] :
+         {std::pair{&svgFile, "balance.svg"}, std::pair{&mdFile, "balance.md"}}) {
+        std::string why;
+        std::optional<WholeFileWriter> opened = WholeFileWriter::Open(outDir / name, why);
+        if (!opened) {
+            progress << "skewer: " << why << "\n";
+            return 1;
+        }
+        file->emplace(std::move(*opened));
+    }
     const TempFolder temp("skewer-balance");
     if (temp.path().empty()) {
         progress << "skewer: cannot make a temporary folder: " << temp.error() << "\n";
@@ -274,9 +288,9 @@ int RunBalance(const Options& options, const fs::path& levels, std::ostream& pro
                               .content = options.content.string(),
                               .frameTime = kHeadlessFrameTime,
                               .onlyLevel = options.level};
-    for (const auto& [name, text] : {std::pair{"balance.svg", FormatSvg(header, summaries)},
-                                     std::pair{"balance.md", FormatMarkdown(header, summaries)}}) {
-        if (std::string why = WriteWholeFile(outDir / name, text); !why.empty()) {
+    for (const auto& [file, text] : {std::pair{&svgFile, FormatSvg(header, summaries)},
+                                     std::pair{&mdFile, FormatMarkdown(header, summaries)}}) {
+        if (std::string why = (*file)->Commit(text); !why.empty()) {
             progress << "skewer: " << why << "\n";
             return 1;
         }

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,11 +42,12 @@ class BalanceRunTest : public testing::Test {
     void WriteLevel(const std::string& name, const std::string& text) {
         std::ofstream(dir / "content" / name) << text;
     }
-    // Runs the game with `args`, a home and a temporary folder of the test's own; returns the
-    // exit status (-1: killed); standard output goes to out.txt, standard error to err.txt.
-    int Run(const std::string& args) {
+    // Runs the game with `args`, a home and a temporary folder of the test's own, as `user` (a
+    // setpriv prefix, or empty); returns the exit status (-1: killed); standard output goes to
+    // out.txt, standard error to err.txt.
+    int Run(const std::string& args, const std::string& user = "") {
         const std::string cmd =
-            "cd '" + dir.string() + "' && env HOME='" + (dir / "home").string() +
+            "cd '" + dir.string() + "' && " + user + "env HOME='" + (dir / "home").string() +
             "' XDG_DATA_HOME='" + (dir / "home" / "data").string() + "' TMPDIR='" +
             (dir / "tmp").string() + "' '" + game.string() + "' " + args + " > out.txt 2> err.txt";
         const int status = std::system(cmd.c_str());
@@ -165,6 +167,40 @@ TEST_F(BalanceRunTest, OneLevelAloneAndAFaultyLevelListedAsNotPlayed) {
     EXPECT_THAT(one, Not(HasSubstr("02-spear")));
     EXPECT_THAT(one, Not(HasSubstr("01-broken")));
     EXPECT_THAT(one, HasSubstr("`skewer --balance --runs 1 --seed 1 --level 2 --content "));
+}
+
+// A report folder that may not be written is known before any run plays, with the true reason.
+// Root writes anywhere: the game then runs as the user nobody.
+TEST_F(BalanceRunTest, AReportFolderThatCannotBeWrittenIsRefusedBeforeAnyRun) {
+    WriteLevel("01-spear.json", ShortLevel(R"({ "position": [0, 0, 8] })"));
+    std::string user;
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv > /dev/null 2>&1") != 0)
+            GTEST_SKIP() << "needs setpriv to run as an ordinary user";
+        user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        for (const char* sub : {"home", "tmp"})
+            ASSERT_EQ(lchown((dir / sub).c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    struct Case {
+        std::string out;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"locked", "Cannot write locked/balance.svg: Permission denied"},
+        {"locked/new", "cannot make the folder locked/new: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        EXPECT_EQ(Run("--balance --runs 3 --out " + c.out + " " + Content(), user), 1);
+        const std::string err = Read(dir / "err.txt");
+        EXPECT_THAT(err, HasSubstr(c.said));
+        EXPECT_THAT(err, Not(HasSubstr("level 1 of"))) << "a run was played first";
+        EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    }
 }
 
 TEST_F(BalanceRunTest, WithoutAPlayableLevelNothingIsPlayedOrWritten) {
