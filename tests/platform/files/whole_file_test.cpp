@@ -4,8 +4,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -48,6 +53,59 @@ TEST_F(WholeFileWriterTest, TheOldFileStaysUntilTheWholeNewOneReplacesIt) {
     umask(mask);
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               static_cast<fs::perms>(0666 & ~mask));
+}
+
+// Returns the temporary files beside `target` (named <target>.partial-XXXXXX).
+std::vector<fs::path> Temporaries(const fs::path& target) {
+    std::vector<fs::path> found;
+    for (const fs::directory_entry& e : fs::directory_iterator(target.parent_path()))
+        if (e.path().filename().string().starts_with(target.filename().string() + ".partial-"))
+            found.push_back(e.path());
+    return found;
+}
+
+// Makes `file` look untouched for a minute.
+void Age(const fs::path& file) {
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::minutes(1));
+}
+
+// A writer killed before its commit leaves its temporary file; the next writer to the same
+// target removes such files, but never one a live writer still holds, nor one just made.
+TEST_F(WholeFileWriterTest, TemporaryFilesOfKilledWritersGoAtTheNextWrite) {
+    for (int kill = 0; kill < 2; ++kill) {
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            std::string error;
+            std::optional<WholeFileWriter> out = WholeFileWriter::Open(target, error);
+            raise(SIGKILL);
+            _exit(1);  // not reached
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    const std::vector<fs::path> left = Temporaries(target);
+    ASSERT_EQ(left.size(), 2u) << "each kill leaves one";
+    for (const fs::path& p : left) Age(p);
+
+    std::string error;
+    std::optional<WholeFileWriter> live = WholeFileWriter::Open(target, error);
+    ASSERT_TRUE(live) << error;
+    const std::vector<fs::path> held = Temporaries(target);
+    ASSERT_EQ(held.size(), 1u) << "the killed writers' files are gone, the live one's is there";
+    Age(held[0]);
+    const fs::path fresh = target.string() + ".partial-Ab3dE9";
+    std::ofstream(fresh) << "";  // as a writer that has not locked it yet would have it
+
+    EXPECT_EQ(WriteWholeFile(target, "second"), "");
+    std::vector<fs::path> now = Temporaries(target);
+    std::sort(now.begin(), now.end());
+    std::vector<fs::path> expected{fresh, held[0]};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(now, expected) << "a live writer's and a fresh file stay";
+    EXPECT_EQ(live->Commit("first"), "");
+    EXPECT_EQ(Read(target), "first");
 }
 
 TEST_F(WholeFileWriterTest, WithoutACommitNothingChangesAndNothingIsLeft) {
