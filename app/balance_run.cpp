@@ -25,6 +25,7 @@
 #include "app/stop_signals.h"
 #include "content/level_file.h"
 #include "content/level_forecast.h"
+#include "platform/core/printable.h"
 #include "platform/files/temp_folder.h"
 #include "platform/files/whole_file.h"
 
@@ -147,7 +148,7 @@ int RunBalance(const Options& options, const fs::path& levels, std::ostream& pro
     for (const content::LevelFault& fault : loaded.faults)
         progress << "skewer: " << content::FormatFault(fault) << " (not played)\n";
     if (loaded.levels.empty()) {
-        progress << "skewer: no playable level in " << folder.string()
+        progress << "skewer: no playable level in " << Printable(folder.string())
                  << " (skewer --check-levels lists the faults)\n";
         return content::kCheckLevelsFailed;
     }
@@ -157,7 +158,7 @@ int RunBalance(const Options& options, const fs::path& levels, std::ostream& pro
     if (options.level) {
         if (*options.level < 1 || static_cast<size_t>(*options.level) > levelCount) {
             progress << fmt::format("skewer: --level {}: {} has {} playable levels\n",
-                                    *options.level, folder.string(), levelCount);
+                                    *options.level, Printable(folder.string()), levelCount);
             return 2;
         }
         played.push_back(static_cast<size_t>(*options.level) - 1);

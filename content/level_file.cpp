@@ -15,6 +15,7 @@
 #include "content/level_file.h"
 #include "content/level_ground.h"
 #include "content/level_text_hints.h"
+#include "platform/core/printable.h"
 
 namespace skewer::content {
 namespace {
@@ -64,7 +65,9 @@ bool IsPlainKey(std::string_view key) {
 
 // "parent.key", or parent["odd key"] when the key is not a plain word.
 std::string Member(std::string_view parent, std::string_view key) {
-    if (!IsPlainKey(key)) return fmt::format("{}[{}]", parent, Quoted(key));
+    // A long key is cut like a quoted value, so a fault line stays a line.
+    if (!IsPlainKey(key) || key.size() > kMaxShownBytes)
+        return fmt::format("{}[{}]", parent, Quoted(key));
     if (parent.empty()) return std::string(key);
     return fmt::format("{}.{}", parent, key);
 }
@@ -640,8 +643,11 @@ LevelFileResult ParseLevel(std::string_view text, std::string_view fileName) {
 }
 
 std::string FormatFault(const LevelFault& fault) {
-    if (fault.field.empty()) return fmt::format("{}: {}", fault.file, fault.reason);
-    return fmt::format("{}: {}: {}", fault.file, fault.field, fault.reason);
+    // File names come from the folder as they are: a line break in one must not add a line.
+    if (fault.field.empty())
+        return fmt::format("{}: {}", Printable(fault.file), Printable(fault.reason));
+    return fmt::format("{}: {}: {}", Printable(fault.file), Printable(fault.field),
+                       Printable(fault.reason));
 }
 
 }  // namespace skewer::content

@@ -9,6 +9,7 @@
 
 #include "content/level_file.h"
 #include "content/level_warnings.h"
+#include "platform/core/printable.h"
 
 namespace skewer::content {
 namespace fs = std::filesystem;
@@ -138,10 +139,10 @@ int CheckLevels(const fs::path& folder, std::ostream& out, bool strict) {
                              strict ? " (faults with --strict)" : "");
     const bool ok = result.faults.empty() && (!strict || warnings == 0);
     if (result.faults.empty()) {
-        out << fmt::format("{}: {}, all valid{}\n", folder.string(),
+        out << fmt::format("{}: {}, all valid{}\n", Printable(folder.string()),
                            Plural(result.levels.size(), "level", "levels"), warned);
     } else {
-        out << fmt::format("{}: {}; {} can be played{}\n", folder.string(),
+        out << fmt::format("{}: {}; {} can be played{}\n", Printable(folder.string()),
                            Plural(result.faults.size(), "fault", "faults"),
                            Plural(result.levels.size(), "valid level", "valid levels"), warned);
     }

@@ -8,6 +8,7 @@
 #include "content/level_ground.h"
 #include "content/npc_builder.h"
 #include "level_flow/game_manager.h"
+#include "platform/core/printable.h"
 
 namespace skewer::content {
 namespace {
@@ -302,8 +303,10 @@ std::vector<LevelWarning> FindLevelWarnings(const LevelDesc& level) {
 }
 
 std::string FormatWarning(std::string_view file, const LevelWarning& warning) {
-    if (warning.field.empty()) return fmt::format("{}: warning: {}", file, warning.reason);
-    return fmt::format("{}: warning: {}: {}", file, warning.field, warning.reason);
+    if (warning.field.empty())
+        return fmt::format("{}: warning: {}", Printable(file), Printable(warning.reason));
+    return fmt::format("{}: warning: {}: {}", Printable(file), Printable(warning.field),
+                       Printable(warning.reason));
 }
 
 std::vector<std::string> LevelWarningChecks() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -218,6 +219,12 @@ const BrokenCase kBrokenCases[] = {
      }),
      "npcs[0].position", "x 6, z 30 lies outside every platform"},
     {"UnknownTopKey", Edited([](json& d) { d["music"] = "loud"; }), "music", "unknown key"},
+    // A key is cut like a value, so that a line stays short.
+    {"LongKeyIsCut", Edited([](json& d) { d[std::string(500000, 'k')] = 1; }),
+     "[\""
+     "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"
+     "...\"]",
+     "unknown key"},
     {"UnknownNestedKey", Edited([](json& d) { d["cameras"]["run"]["fov"] = 40; }),
      "cameras.run.fov", "unknown key (known keys here: offset, lookOffset)"},
     {"ClampXOutOfRange", Edited([](json& d) { d["player"]["clampX"] = 25; }), "player.clampX",
@@ -391,6 +398,24 @@ TEST(LevelFileTest, FolderLoadsItsValidLevelsInFileNameOrderAndReportsTheRest) {
     std::ostringstream out;
     EXPECT_EQ(CheckLevels(folder.path(), out), kCheckLevelsFailed);
     for (const std::string& line : Lines(r.faults)) EXPECT_THAT(out.str(), HasSubstr(line + "\n"));
+}
+
+// A file name is printed as the folder holds it, but with its control bytes escaped: a line
+// break in a name cannot add a line of its own to the check's output.
+TEST(LevelFileTest, AFileNameCannotForgeALineOfTheCheck) {
+    LevelFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string name = "01-a\nfake.json: all is well\r\x1b[2K.json";
+    folder.Write(name, R"({"format": 1, "path": 3})");
+    std::ostringstream out;
+    EXPECT_EQ(CheckLevels(folder.path(), out), kCheckLevelsFailed);
+    const std::string text = out.str();
+    const LevelFolderResult r = LoadLevelFolder(folder.path());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(r.faults.size()) + 1)
+        << text;
+    EXPECT_THAT(text, HasSubstr("01-a\\nfake.json: all is well\\r\\x1b[2K.json: "));
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
 }
 
 TEST(LevelFileTest, MissingOrEmptyFolderIsAFault) {
