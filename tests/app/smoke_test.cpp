@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <stb/stb_image.h>
 
 #include <chrono>
@@ -283,6 +285,66 @@ TEST_F(SmokeTest, StopSignalsEndTheFrameSaveAndSumUp) {
         EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << Out();
         EXPECT_THAT(Log(), HasSubstr("Ran "));
     }
+}
+
+// Returns the top-level window of `display` that process `pid` made (its _NET_WM_PID), or 0.
+Window WindowOfProcess(Display* display, pid_t pid) {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None) return 0;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    ::Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &left, &data) == Success &&
+            data && items == 1 &&
+            *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid))
+            found = children[i];
+        if (data) XFree(data);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// Another X client destroying the game's window ends the run as closing it does: the frame
+// ends, progress is saved, the summary is written, status 0 (not Xlib's exit 1 in mid-frame).
+TEST_F(SmokeTest, AWindowDestroyedByAnotherClientEndsTheRunAsAClose) {
+    if (!HaveXvfb()) {
+        SKEWER_SKIP_WITHOUT_GL("Xvfb is not installed");
+    }
+    const fs::path pidFile = dir / "pid.txt";
+    const fs::path displayFile = dir / "display.txt";
+    const std::string run = "echo $DISPLAY > '" + displayFile.string() + "'; echo $$ > '" +
+                            pidFile.string() + "'; exec " + Command("--level 4");
+    const pid_t child = Start(InXvfb(run) + " > '" + (dir / "out.txt").string() + "' 2>&1");
+    ASSERT_GT(child, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Log().find("LOADED LEVEL") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_THAT(Log(), HasSubstr("LOADED LEVEL")) << Out();
+    std::string name = Read(displayFile);
+    name.erase(name.find_last_not_of('\n') + 1);
+    Display* display = XOpenDisplay(name.c_str());
+    ASSERT_NE(display, nullptr) << "cannot reach the game's X server at " << name;
+    const ::Window window = WindowOfProcess(display, std::stoi(Read(pidFile)));
+    EXPECT_NE(window, 0u) << "no window of the game";
+    if (window != 0) XDestroyWindow(display, window);
+    XSync(display, False);
+    XCloseDisplay(display);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << Out();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Out();
+    EXPECT_THAT(Out(), Not(HasSubstr("X Error")));
+    EXPECT_THAT(Log(), HasSubstr("Ran "));
 }
 
 TEST_F(SmokeTest, ADataFolderThatCannotBeWrittenSaysPermissionDenied) {
