@@ -11,7 +11,9 @@
 // temporary folder (the user's data folder is never touched), and ends at the level's first
 // result line, which it prints on its standard output. Processes share nothing, so no state of
 // one run can leak into the next, a run that crashes names itself instead of ending the report,
-// and `jobs` of them play at once.
+// and `jobs` of them play at once. A run ends when the report's process does, however that ends
+// (a kill too: the kernel kills the runs then), and the temporary folder a killed report
+// leaves is removed by the next one (platform/files/temp_folder.h).
 //
 // A progress line for each level goes to standard error once all its runs have ended (in level
 // order); standard output gets one summary line at the end. A run that fails stops the report:

@@ -25,10 +25,21 @@ LevelFileResult Failed(std::string file, std::string reason) {
     return r;
 }
 
+// Returns why `path` could not be looked at when that is not its absence (a loop of symbolic
+// links, a folder above it that may not be entered), from the error of fs::status; "" when
+// it is simply not there or was seen.
+std::string LookError(const std::error_code& ec) {
+    if (!ec || ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+        return {};
+    return ec.message();
+}
+
 LevelFileResult Load(const fs::path& file) {
     const std::string name = file.filename().string();
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
+    if (std::string why = LookError(ec); !why.empty())
+        return Failed(name, fmt::format("cannot be opened ({})", why));
     if (!fs::exists(status)) {
         // A link whose target is gone (a moved or renamed file) says where it points.
         if (fs::is_symlink(fs::symlink_status(file, ec))) {
@@ -62,6 +73,10 @@ LevelFolderResult LoadFolder(const fs::path& folder) {
     auto fault = [&](std::string reason) { out.faults.push_back({where, "", std::move(reason)}); };
     std::error_code ec;
     const fs::file_status status = fs::status(folder, ec);
+    if (std::string why = LookError(ec); !why.empty()) {
+        fault(fmt::format("cannot be read ({})", why));
+        return out;
+    }
     if (!fs::exists(status)) {
         fault("no such folder");
         return out;

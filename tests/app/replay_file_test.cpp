@@ -193,6 +193,8 @@ TEST(ReplayFileTest, ReadingAFileNamesItAndTheReason) {
     ExpectSameReplay(EveryKindOfFrame(), *good.replay);
 
     std::ofstream(file.path(), std::ios::binary) << "SKEWREPL";
+    const std::filesystem::path loop = file.path().string() + ".loop";
+    std::filesystem::create_symlink(loop, loop);  // a link to itself: never a file
     struct Case {
         std::filesystem::path path;
         std::string reason;
@@ -200,6 +202,7 @@ TEST(ReplayFileTest, ReadingAFileNamesItAndTheReason) {
     const Case cases[] = {
         {file.path(), "truncated: the file ends after 8 bytes, inside the header"},
         {file.path().string() + ".missing", "no such file"},
+        {loop, "Too many levels of symbolic links"},
         {std::filesystem::temp_directory_path(), "it is a folder, not a replay file"},
         {"/dev/zero", "it is larger than 64 MiB"},  // and would never end
     };
@@ -208,6 +211,7 @@ TEST(ReplayFileTest, ReadingAFileNamesItAndTheReason) {
         EXPECT_FALSE(r.replay);
         EXPECT_EQ(r.error, "Cannot replay " + c.path.string() + ": " + c.reason);
     }
+    std::filesystem::remove(loop);
 }
 
 TEST(ContentDigestTest, IsFnv1aOverTheLengthPrefixedFields) {

@@ -482,7 +482,8 @@ TEST_F(SmokeTest, StandardOutputThatCannotBeWrittenEndsWith1AndTheReason) {
 }
 
 TEST_F(SmokeTest, BadArgumentsPrintTheUsageAndExitWith2) {
-    for (const char* args : {"--size 12", "--data-dir --headless", "--fps=-1", "--fly"}) {
+    for (const char* args :
+         {"--size 12", "--data-dir --headless", "--fps=-1", "--fly", "-headless"}) {
         EXPECT_EQ(Run(args), 2) << args;
         EXPECT_THAT(Out(), HasSubstr("Usage: skewer")) << args;
     }

@@ -428,6 +428,16 @@ TEST(LevelFileTest, MissingOrEmptyFolderIsAFault) {
                 ElementsAre(folder.path().string() + ": holds no level files (*.json)"));
     EXPECT_THAT(Lines(LoadLevelFile(folder.path() / "gone.json").faults),
                 ElementsAre("gone.json: no such file"));
+    // A loop of symbolic links is not a missing file or folder: the reason says what it is.
+    fs::create_symlink(folder.path() / "loop.json", folder.path() / "loop.json");
+    EXPECT_THAT(Lines(LoadLevelFile(folder.path() / "loop.json").faults),
+                ElementsAre("loop.json: cannot be opened (Too many levels of symbolic links)"));
+    const fs::path loop = folder.path() / "loop";
+    fs::create_symlink(loop, loop);
+    EXPECT_THAT(
+        Lines(LoadLevelFolder(loop).faults),
+        ElementsAre(loop.string() + ": cannot be read (Too many levels of symbolic links)"));
+    fs::remove(folder.path() / "loop.json");
     // A link left behind by a moved file names where it points.
     fs::create_symlink("../moved/04-big.json", folder.path() / "04-big.json");
     EXPECT_THAT(Lines(LoadLevelFolder(folder.path()).faults),

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/files/temp_folder.h"
@@ -172,6 +173,46 @@ TEST(TempFolderTest, IsMadeEmptyAndGoesWithEverythingInIt) {
         kept = a.path();
     }
     EXPECT_FALSE(fs::exists(kept));
+}
+
+// A process killed while its folder lives leaves the folder; the next folder of the same
+// prefix removes it, but never one a live TempFolder holds, nor one of another prefix.
+TEST(TempFolderTest, FoldersOfKilledProcessesGoWhenTheNextIsMade) {
+    const std::string prefix = "skewer-temp-test-" + std::to_string(getpid());
+    int made[2];
+    ASSERT_EQ(pipe(made), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const TempFolder left(prefix);
+        std::ofstream(left.path() / "file") << "x";
+        const std::string name = left.path().string();
+        (void)!write(made[1], name.data(), name.size());
+        close(made[1]);
+        raise(SIGKILL);
+        _exit(1);  // not reached
+    }
+    close(made[1]);
+    char name[4096] = {};
+    ASSERT_GT(read(made[0], name, sizeof name - 1), 0);
+    close(made[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const fs::path killed = name;
+    ASSERT_TRUE(fs::exists(killed / "file")) << "a kill leaves the folder";
+    Age(killed);
+    std::optional<TempFolder> live(std::in_place, prefix);
+    Age(live->path());
+    const TempFolder other("skewer-other-test-" + std::to_string(getpid()));
+    Age(other.path());
+
+    const TempFolder next(prefix);
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(live->path())) << "a live folder stays";
+    EXPECT_TRUE(fs::exists(other.path())) << "another prefix's folder stays";
+    const fs::path livePath = live->path();
+    live.reset();
+    EXPECT_FALSE(fs::exists(livePath));
 }
 
 TEST(TempFolderTest, SaysWhyWhenTheTemporaryFolderCannotBeUsed) {
