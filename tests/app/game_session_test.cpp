@@ -14,9 +14,13 @@
 #include <vector>
 
 #include "app/game_session.h"
+#include "combat/npc.h"
 #include "combat/player_controller.h"
+#include "content/npc_builder.h"
 #include "level_flow/game_manager.h"
 #include "level_flow/level_manager.h"
+#include "level_flow/sound_manager.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/host/desktop/desktop_roots.h"
 #include "tests/app/short_level.h"
@@ -209,6 +213,50 @@ TEST_F(GameSessionTest, TheGameSceneHoldsOnlyTheLevelBeingPlayed) {
     EXPECT_EQ(many.objects, one.objects);
     EXPECT_EQ(one.shown, "Level 1");
     EXPECT_EQ(many.shown, "Level 3");  // 43 is the third level of the cycle of 40
+}
+
+// Without the screens, a lost level is played again, as --help says: not the next one.
+TEST_F(GameSessionTest, WithoutScreensALostLevelIsPlayedAgain) {
+    WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 10], "big": true })"));
+    WriteLevel("02.json", ShortLevel(R"({ "position": [0, 0, 8] })"));
+    const Played p = Play({.content = content.path(), .screens = false}, 2, /*holdFinger=*/true);
+    ASSERT_EQ(p.lines.size(), 2u);
+    EXPECT_THAT(p.lines[0], testing::StartsWith("level 1 lost"));
+    EXPECT_THAT(p.lines[1], testing::StartsWith("level 1 lost"));
+    EXPECT_THAT(p.levelObjects, ElementsAre("Level 1", "Level 1"));
+    EXPECT_EQ(PrefsStore::Current().GetInt(LevelManager::kLevelKey, 1), 1);
+}
+
+// The game scene as content/game_scenes.cpp wires it: a big enemy met with the shield (the
+// finger up) bursts into the game's group of ordinary enemies once its body lands, and the
+// music plays from the start.
+TEST_F(GameSessionTest, AShieldStrikeBringsTheGroupAndTheMusicPlays) {
+    WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 10], "big": true })"));
+    app::GameSession session({.content = content.path(), .screens = false});
+    std::ostringstream errors;
+    ASSERT_TRUE(session.Load(errors)) << errors.str();
+    EngineServices services({}, nullptr);
+    Engine engine({.seed = 3, .fixedFrameTime = 1 / 60.0f});
+    services.Register(engine);
+    session.Start(engine, services);
+    bool music = false;
+    std::vector<SceneObject*> groups;
+    for (int i = 0; i < 60 * 30 && groups.empty(); ++i) {
+        engine.Frame();
+        if (SoundManager* sound = SoundManager::Instance.get())
+            if (AudioSource* source = sound->MusicSource.get())
+                music = music || (source->isPlaying() && source->clip() &&
+                                  source->clip()->name() == "music_loop");
+        for (size_t r = 0; r < engine.rootCount(); ++r)
+            if (engine.root(r).name() == "EnemiesGroup" && !engine.root(r).isTemplate())
+                groups.push_back(&engine.root(r));
+    }
+    EXPECT_TRUE(music) << "the music never played";
+    ASSERT_EQ(groups.size(), 1u) << "no group after the strike";
+    size_t members = 0;
+    for (size_t i = 0; i < groups[0]->childCount(); ++i)
+        if (groups[0]->child(i).GetComponent<Npc>()) ++members;
+    EXPECT_EQ(members, static_cast<size_t>(content::kEnemyGroupSize));
 }
 
 // The camera's parallax layer follows the level's drag handle: dragging to the right leans the

@@ -105,6 +105,31 @@ TEST(LevelFileTest, FullFileBecomesTheLevelItDescribes) {
     EXPECT_EQ(l.throwCamera.lookOffset, Vec3(0, 0.5f, 0));
 }
 
+// An NPC's feet may stand exactly on a platform's edge ("edges included"), also where the
+// edge is not a number a float holds exactly; a hair past the edge is off the platform.
+TEST(LevelFileTest, AnNpcOnAPlatformsEdgeStandsOnIt) {
+    struct Case {
+        float centerX, width;  // the platform's
+        float x;               // the NPC's feet
+        bool stands;
+    };
+    const Case cases[] = {
+        {0, 8, 4, true},          {0, 8, -4, true},     {0.3f, 0.2f, 0.4f, true},
+        {0.3f, 0.2f, 0.2f, true}, {0, 8, 4.01f, false}, {0.3f, 0.2f, 0.41f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "x " << c.x << " on " << c.centerX << " +- " << c.width / 2);
+        json level = json::parse(kMinimalLevel);
+        // Beyond the first platform's end, so that only this one can hold the NPC.
+        level["platforms"].push_back(
+            {{"center", {c.centerX, -0.5, 60}}, {"size", {c.width, 1, 2}}});
+        level["npcs"] = {{{"position", {c.x, 0, 60}}}};
+        const LevelFileResult r = ParseLevel(level.dump(), "edge.json");
+        EXPECT_EQ(r.level.has_value(), c.stands) << testing::PrintToString(Lines(r.faults));
+    }
+}
+
 TEST(LevelFileTest, OmittedOptionalKeysTakeTheDefaults) {
     const LevelFileResult r = ParseLevel(kMinimalLevel, "m.json");
     ASSERT_TRUE(r.level) << testing::PrintToString(Lines(r.faults));
