@@ -4,8 +4,10 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -71,6 +73,21 @@ std::optional<T> ReadWhole(const std::string& text) {
     return value;
 }
 
+// Reads a decimal number with nothing around it: digits with an optional sign in front, point
+// and exponent ("-1.5", ".25", "2e-3"); no spaces, no '+' in front, no hexadecimal form.
+// (strtof, not from_chars: the browser's C++ library has no from_chars for floats; the game
+// never changes the C locale, so the point is '.'.)
+std::optional<float> ReadDecimal(const std::string& text) {
+    const bool plain = !text.empty() && text[0] != '+' &&
+                       text.find_first_not_of("0123456789.eE+-") == std::string::npos;
+    if (!plain) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE) return std::nullopt;
+    return value;
+}
+
 // Adds `--name N` for a whole number from `min` to `max`, into `target` (an integer or an
 // optional integer).
 template <class T, class Target>
@@ -93,12 +110,10 @@ CLI::Option* AddDecimal(CLI::App& app, const std::string& name, const std::strin
                         const std::string& what, Target& target, float min, float max,
                         const std::string& help) {
     Parser<Target> parse = [what, min, max](const std::string& text, Target& out) -> std::string {
-        float value = 0;
-        const char* end = text.data() + text.size();
-        const auto [p, ec] = std::from_chars(text.data(), end, value);
-        if (ec != std::errc() || p != end || !std::isfinite(value) || value < min || value > max)
+        const std::optional<float> value = ReadDecimal(text);
+        if (!value || !std::isfinite(*value) || *value < min || *value > max)
             return fmt::format("needs {} from {} to {}, not '{}'", what, min, max, text);
-        out = value;
+        out = *value;
         return {};
     };
     return AddParsed<Target>(app, name, valueName, parse, StoreIn(target), help);
@@ -156,6 +171,7 @@ CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& target,
 constexpr int kMinSide = 64;    // pixels
 constexpr int kMaxSide = 8192;  // pixels
 constexpr int kMaxFps = 1000;
+constexpr int kMaxMultisamples = 16;
 constexpr int kMaxLevels = 1000000;      // results a run may wait for
 constexpr float kMinFrameTime = 0.001f;  // seconds
 constexpr float kMaxFrameTime = 0.1f;    // seconds
@@ -175,6 +191,10 @@ void AddOptions(CLI::App& app, Options& o) {
     AddWholeNumber(app, "--fps", o.fps, 0, kMaxFps,
                    "frames per second at most in a window (default: the display's refresh rate, "
                    "or 60 where it is unknown; 0: no cap)");
+    AddWholeNumber(app, "--msaa", o.msaa, 0, kMaxMultisamples,
+                   "samples per pixel for smooth edges, where the graphics driver offers them "
+                   "(default: 4 on a graphics card, none on a software renderer such as "
+                   "llvmpipe; 0: none)");
     AddPath(app, "--screenshot", "FILE", o.screenshot,
             "write a PNG of the last frame; headless, or with no display, it is drawn "
             "offscreen; exits with status 1 when it cannot be drawn or written");
@@ -264,9 +284,10 @@ std::string CheckBalance(const CLI::App& app) {
     for (const CLI::Option* option : app.get_options()) {
         if (option->count() == 0 || option->get_lnames().empty()) continue;
         const std::string name = "--" + option->get_lnames().front();
-        const bool own = std::ranges::find(kOwn, name) != std::end(kOwn);
+        const bool own = std::find(std::begin(kOwn), std::end(kOwn), name) != std::end(kOwn);
         if (!balance && own) return name + " needs --balance";
-        if (balance && !own && std::ranges::find(kUsed, name) == std::end(kUsed))
+        if (balance && !own &&
+            std::find(std::begin(kUsed), std::end(kUsed), name) == std::end(kUsed))
             return "--balance cannot be used with " + name;
     }
     return {};
@@ -279,7 +300,7 @@ std::string TakesOnly(const CLI::App& app, std::string_view tool,
     for (const CLI::Option* option : app.get_options()) {
         if (option->count() == 0 || option->get_lnames().empty()) continue;
         const std::string name = "--" + option->get_lnames().front();
-        if (std::ranges::find(taken, name) == taken.end())
+        if (std::find(taken.begin(), taken.end(), name) == taken.end())
             return fmt::format("{} cannot be used with {}", tool, name);
     }
     return {};

@@ -91,16 +91,49 @@ std::string StartVideo(bool offscreen) {
     return {};
 }
 
-// Asks for an OpenGL 3.3 core context with depth and alpha, and `samples` per pixel (0: none).
+constexpr int kCardMultisamples = 4;  // samples per pixel on a graphics card
+
+/// True when the current OpenGL context draws in software (Mesa's llvmpipe and softpipe,
+/// SwiftShader): there multisampling costs much and shows little.
+bool SoftwareRenderer() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kRenderer = 0x1F01;  // GL_RENDERER
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kRenderer) : nullptr;
+    if (!name) return false;
+    const std::string_view renderer(reinterpret_cast<const char*>(name));
+    for (std::string_view soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+        if (renderer.find(soft) != std::string_view::npos) return true;
+    return false;
+}
+
+// Asks for an OpenGL 3.3 core context (in a browser WebGL 2, which is OpenGL ES 3.0) with depth
+// and alpha, and `samples` per pixel (0: none).
 void SetContextAttributes(int samples) {
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, std::max(samples, 0));
+}
+
+// Tells whether SDL counts `finger` among those on the touch device `touch` now.
+bool FingerOnScreen(SDL_TouchID touch, SDL_FingerID finger) {
+    const int count = SDL_GetNumTouchFingers(touch);
+    for (int i = 0; i < count; ++i) {
+        const SDL_Finger* f = SDL_GetTouchFinger(touch, i);
+        if (f && f->id == finger) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -192,8 +225,13 @@ struct Window::Impl {
                     pointer->Move(FromWindow(e.motion.x, e.motion.y));
                 break;
             case SDL_FINGERDOWN:
-                // The newest finger is the pointer: one that is still down has either lost its
-                // finger-up or gives way, so no lost event can lock the pointer.
+                // The first finger is the pointer: a second one that touches while it is on the
+                // screen does not take the drag away. When SDL knows of no such finger, its
+                // finger-up was lost and the new finger is the pointer, so no lost event can
+                // lock it.
+                if (fingerDown && e.tfinger.fingerId != finger &&
+                    FingerOnScreen(e.tfinger.touchId, finger))
+                    break;
                 ReleasePointer();
                 fingerDown = true;
                 finger = e.tfinger.fingerId;
@@ -225,13 +263,19 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     auto impl = std::make_unique<Impl>();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    // Multisampling where the driver offers it; without, the same window with none.
-    for (int samples : {options.multisamples, 0}) {
+    // Multisampling where the driver offers it; without, the same window with none. Chosen by
+    // the driver: a software renderer gets none.
+    const bool automatic = options.multisamples == WindowOptions::kAutoMultisamples;
+    for (int samples : {automatic ? kCardMultisamples : options.multisamples, 0}) {
         SetContextAttributes(samples);
         impl->window =
             SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(1, options.width), std::max(1, options.height), flags);
         if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
+        if (impl->context && samples > 0 && automatic && SoftwareRenderer()) {
+            SDL_GL_DeleteContext(impl->context);
+            impl->context = nullptr;
+        }
         if (impl->context || samples == 0) break;
         if (impl->window) SDL_DestroyWindow(impl->window);
         impl->window = nullptr;

@@ -16,9 +16,13 @@
 // context through EGL with no display at all: for tests, screenshots and servers. Objects that
 // hold GL resources (the GL render back end) must be destroyed before the window.
 //
-// The pointer: the left mouse button, or the newest finger that touched. Losing the focus lets
-// go of it, and a press (mouse or finger) ends a finger whose finger-up never came, so a lost
-// event never leaves the pointer held.
+// The pointer: the left mouse button, or the first finger that touched (a second finger does
+// not take the drag away). Losing the focus lets go of it, and a press (mouse, or a finger while
+// SDL knows of no other on the screen) ends a finger whose finger-up never came, so a lost event
+// never leaves the pointer held.
+//
+// In a browser (emscripten) the window is the page's canvas with a WebGL 2 context; it takes
+// the canvas's size as the page lays it out, in device pixels (sharp on a 3x screen).
 //
 // Desktop conventions: F11 switches between the window and the whole screen; while the window
 // has lost the focus to another one, focusLost() is true and the desktop loop pauses the game.
@@ -39,7 +43,11 @@ struct WindowOptions {
     bool resizable = true;
     bool offscreen = false;  ///< no display: SDL's offscreen video driver
     bool vsync = true;       ///< wait for the display between frames (where supported)
-    int multisamples = 4;    ///< samples per pixel for smooth edges where offered (0: none)
+    /// Samples per pixel for smooth edges where offered (0: none); kAutoMultisamples: 4 on a
+    /// graphics card, none on a software renderer (llvmpipe and the like), where they cost
+    /// some 1.7 times the frame.
+    int multisamples = kAutoMultisamples;
+    static constexpr int kAutoMultisamples = -1;
 };
 
 class Window {
