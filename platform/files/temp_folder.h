@@ -4,9 +4,8 @@
 // everything in it when the TempFolder goes.
 //
 // A process killed (SIGKILL) cannot remove its folder: making a new TempFolder with the same
-// prefix removes every such folder that is ours, held by no live TempFolder (each holds a lock
-// on its own, one that does not stand in the way of flock locks on the folder) and left
-// untouched for two seconds.
+// prefix removes every such folder that is ours, held by no live TempFolder and untouched for
+// two seconds (platform/files/left_behind.h).
 //
 // Use:
 //   const TempFolder temp("skewer-balance");

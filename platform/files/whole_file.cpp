@@ -2,19 +2,18 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string_view>
 #include <utility>
 
 #include "platform/files/errno_text.h"
 #include "platform/files/folder_sync.h"
+#include "platform/files/left_behind.h"
 #include "platform/files/storage_sync.h"
 
 namespace skewer {
@@ -23,35 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kPartial = ".partial-";  // then mkstemp's six characters
-// Seconds a temporary file must have been left untouched before it counts as left by a
-// killed writer: a writer locks its own at once, but not in the same instant as it makes it.
-constexpr time_t kStaleSeconds = 2;
 
 // Tells whether `target` exists as something other than a regular file or a folder.
 bool IsSpecialFile(const fs::path& target) {
     struct stat st {};
     return ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-}
-
-// Removes the temporary files of `target` that writers killed before their commit left: of our
-// naming, ours, regular, unlocked (a live writer holds a lock on its own) and untouched for a
-// while. A kill leaves one each time; without this they pile up beside the target.
-void RemoveStaleTemporaries(const fs::path& target) {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string prefix = target.filename().string() + std::string(kPartial);
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!name.starts_with(prefix) || name.size() != prefix.size() + 6) continue;
-        struct stat st {};
-        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid() || st.st_mtime > ::time(nullptr) - kStaleSeconds)
-            continue;
-        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
-        ::close(fd);
-    }
 }
 
 }  // namespace
@@ -71,14 +46,16 @@ std::optional<WholeFileWriter> WholeFileWriter::Open(const std::filesystem::path
         }
         return WholeFileWriter(target, {}, fd);
     }
-    RemoveStaleTemporaries(target);
+    // A kill leaves a temporary file each time; without this they pile up beside the target.
+    RemoveLeftBehind(target.has_parent_path() ? target.parent_path() : fs::path("."),
+                     target.filename().string() + std::string(kPartial));
     std::string pattern = target.string() + std::string(kPartial) + "XXXXXX";
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         error = fmt::format("Cannot write {}: {}", target.string(), ErrnoText(errno));
         return std::nullopt;
     }
-    (void)::flock(fd, LOCK_EX);  // held until the file is closed: it is not stale
+    (void)HoldAsLive(fd);  // until the file is closed: it is not left behind
     return WholeFileWriter(target, pattern, fd);
 }
 

@@ -38,6 +38,23 @@ class GameSessionTest : public ::testing::Test {
         std::ofstream(content.path() / name) << text;
     }
 
+    // A session opened as the executable opens one, headless, with the scripted pointer.
+    struct OpenSession {
+        explicit OpenSession(app::GameSessionSettings settings) : session(std::move(settings)) {
+            std::ostringstream errors;
+            EXPECT_TRUE(session.Load(errors)) << errors.str();
+            services.Register(engine);
+            session.Start(engine, services);
+        }
+        ScriptedPointer& pointer() {
+            return static_cast<ScriptedPointer&>(services.input.source());
+        }
+
+        app::GameSession session;
+        EngineServices services{{}, nullptr};
+        Engine engine{{.seed = 3, .fixedFrameTime = 1 / 60.0f}};
+    };
+
     struct Played {
         std::vector<std::string> lines;
         std::vector<std::string> levelObjects;  // the level object shown in each game scene
@@ -49,19 +66,12 @@ class GameSessionTest : public ::testing::Test {
         std::ostringstream out;
         settings.maxResults = results;
         settings.results = &out;
-        app::GameSession session(settings);
-        std::ostringstream errors;
-        EXPECT_TRUE(session.Load(errors)) << errors.str();
-        EngineServices services({}, nullptr);
-        Engine engine({.seed = 3, .fixedFrameTime = 1 / 60.0f});
-        services.Register(engine);
-        session.Start(engine, services);
-        auto& pointer = static_cast<ScriptedPointer&>(services.input.source());
+        OpenSession open(settings);
         Played played;
         Ref<GameManager> seen;
-        for (int i = 0; i < maxFrames && !session.done(); ++i) {
-            if (holdFinger && PlayerController::Instance) pointer.Press({270, 300});
-            engine.Frame();
+        for (int i = 0; i < maxFrames && !open.session.done(); ++i) {
+            if (holdFinger && PlayerController::Instance) open.pointer().Press({270, 300});
+            open.engine.Frame();
             if (GameManager::Instance && GameManager::Instance != seen) {
                 seen = GameManager::Instance;
                 played.levelObjects.push_back(seen->CurrentLevel().name());
@@ -189,13 +199,8 @@ TEST_F(GameSessionTest, TheGameSceneHoldsOnlyTheLevelBeingPlayed) {
             WriteLevel(fmt::format("{:03}.json", i),
                        ShortLevel(fmt::format(R"({{ "position": [0, 0, {}] }})", 6 + i % 5)));
         PrefsStore::Current().SetInt(LevelManager::kLevelKey, saved);
-        app::GameSession session({.content = content.path(), .screens = false});
-        std::ostringstream errors;
-        EXPECT_TRUE(session.Load(errors)) << errors.str();
-        EngineServices services({}, nullptr);
-        Engine engine({.seed = 3, .fixedFrameTime = 1 / 60.0f});
-        services.Register(engine);
-        session.Start(engine, services);
+        OpenSession open({.content = content.path(), .screens = false});
+        Engine& engine = open.engine;
         for (int i = 0; i < 10 && !GameManager::Instance; ++i) engine.Frame();
         Scene scene;
         for (size_t i = 0; i < engine.rootCount(); ++i) {
@@ -232,13 +237,8 @@ TEST_F(GameSessionTest, WithoutScreensALostLevelIsPlayedAgain) {
 // music plays from the start.
 TEST_F(GameSessionTest, AShieldStrikeBringsTheGroupAndTheMusicPlays) {
     WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 10], "big": true })"));
-    app::GameSession session({.content = content.path(), .screens = false});
-    std::ostringstream errors;
-    ASSERT_TRUE(session.Load(errors)) << errors.str();
-    EngineServices services({}, nullptr);
-    Engine engine({.seed = 3, .fixedFrameTime = 1 / 60.0f});
-    services.Register(engine);
-    session.Start(engine, services);
+    OpenSession open({.content = content.path(), .screens = false});
+    Engine& engine = open.engine;
     bool music = false;
     std::vector<SceneObject*> groups;
     for (int i = 0; i < 60 * 30 && groups.empty(); ++i) {
@@ -263,14 +263,9 @@ TEST_F(GameSessionTest, AShieldStrikeBringsTheGroupAndTheMusicPlays) {
 // view to the right.
 TEST_F(GameSessionTest, ADragLeansTheViewTowardsItsSide) {
     WriteLevel("01.json", ShortLevel(""));
-    app::GameSession session({.content = content.path(), .screens = false});
-    std::ostringstream errors;
-    ASSERT_TRUE(session.Load(errors)) << errors.str();
-    EngineServices services({}, nullptr);
-    Engine engine({.seed = 3, .fixedFrameTime = 1 / 60.0f});
-    services.Register(engine);
-    session.Start(engine, services);
-    auto& pointer = static_cast<ScriptedPointer&>(services.input.source());
+    OpenSession open({.content = content.path(), .screens = false});
+    Engine& engine = open.engine;
+    ScriptedPointer& pointer = open.pointer();
     engine.RunFrames(5);
     SceneObject* layer = engine.Find("Parallax");
     ASSERT_NE(layer, nullptr);
