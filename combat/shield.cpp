@@ -81,7 +81,7 @@ void StrikeRecord::OnRootBoneContact(const Collision& contact) {
     const PlayerController* player = PlayerController::Instance.get();
     if (!player || !player->modelTransform) return;  // the player is down: no group
     const Vec3 q = player->modelTransform->position();
-    if (!game || !game->enemiesGroup) return;
+    if (!game || !game->enemiesGroup || !game->TakeEnemyGroup()) return;  // alone past the bound
 
     // Standing upright on the platform below the body, facing the player across the ground.
     const Vec3 at{p.x, GroundHeight(p, contact), p.z};

@@ -5,7 +5,8 @@
 // lands on an object of the "Platform" layer it shrinks away, and a copy of the game's enemy
 // group takes its place, standing upright on that platform's top (whatever its height) and
 // facing the player across the ground, its members coming to life one after another with the
-// struck NPC's detection radius. Ordinary NPCs are left to the spear.
+// struck NPC's detection radius; past GameManager::kMaxEnemyGroups groups in one level the body
+// shrinks away alone. Ordinary NPCs are left to the spear.
 //
 // Use (a scene builder; the shield's object carries the trigger collider):
 //   auto& shield = shieldObject.AddComponent<Shield>();

@@ -27,7 +27,8 @@ Ref<GameManager> GameManager::Instance;
 
 int GameManager::LevelNumber() {
     if (LevelManager::Instance) return LevelManager::Instance->CurrentLevel();
-    return PrefsStore::Current().GetInt(LevelManager::kLevelKey, LevelManager::kDefaultLevel);
+    return LevelManager::ClampLevel(
+        PrefsStore::Current().GetInt(LevelManager::kLevelKey, LevelManager::kDefaultLevel));
 }
 
 SceneObject& GameManager::CurrentLevel() const {
@@ -78,6 +79,12 @@ void GameManager::AwardWin(int marker) {
     lastReward_ = CoinsForMarker(marker);
     if (LevelManager* levels = LevelManager::Instance.get())
         levels->SetCoins(levels->Coins() + lastReward_);
+}
+
+bool GameManager::TakeEnemyGroup() {
+    if (enemyGroups >= kMaxEnemyGroups) return false;
+    ++enemyGroups;
+    return true;
 }
 
 void GameManager::PlayNpcCryingClip() {
