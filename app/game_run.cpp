@@ -110,11 +110,11 @@ std::optional<int> GameRun::Start() {
     return std::nullopt;
 }
 
-bool GameRun::Step() {
+bool GameRun::Step(FrameView view) {
     if (replay_->replaying())
         return replay_->PlayFrame(
             *engine_, *services_, [this] { return stopRequested(); }, options_.maxFrames);
-    return frames_->Step();
+    return frames_->Step(view);
 }
 
 void GameRun::Resume() {
@@ -145,6 +145,10 @@ Window* GameRun::window() const {
 
 int GameRun::fps() const {
     return mode_ && !mode_->headless ? mode_->fps : 0;
+}
+
+float GameRun::fixedFrameTime() const {
+    return engine_ ? engine_->fixedFrameTime() : 0.0f;
 }
 
 bool GameRun::stopRequested() const {

@@ -47,7 +47,8 @@ class GameRun final : public FrameDriver {
     /// replay file, no level to play, nothing to draw with), else nothing.
     [[nodiscard]] std::optional<int> Start();
 
-    bool Step() override;
+    /// Plays the next frame; a replay's frames are headless, drawn or not alike.
+    bool Step(FrameView view) override;
     void Resume() override;
     int Finish() override;
 
@@ -56,6 +57,10 @@ class GameRun final : public FrameDriver {
     [[nodiscard]] Window* window() const;
     /// Returns the frames per second a host holds the run to; 0: as fast as it can.
     [[nodiscard]] int fps() const;
+    /// Returns the game time every frame lasts whatever the real time (--fixed-dt, or
+    /// headless), seconds: a host may then play several frames between two refreshes of its
+    /// screen; 0: frames last the real time between them.
+    [[nodiscard]] float fixedFrameTime() const;
     /// True once a stop signal came, the session played the levels it was asked to, or the
     /// game's Quit asked the host to end the run.
     [[nodiscard]] bool stopRequested() const;

@@ -25,7 +25,7 @@ FrameSteps::FrameSteps(Engine& engine, const EngineServices& services, Window* w
                        FramePlan plan)
     : engine_(engine), services_(services), window_(window), plan_(std::move(plan)) {}
 
-bool FrameSteps::Step() {
+bool FrameSteps::Step(FrameView view) {
     if (planDone()) return false;
     if (!window_) {
         if (stopRequested()) return false;
@@ -34,13 +34,17 @@ bool FrameSteps::Step() {
         if (played_ % kProgressEvery == 0 || played_ == plan_.frames) ReportProgress(services_);
         return !planDone();
     }
-    const bool quit = window_->quitRequested() || stopRequested();
+    // The last frame is drawn however it was asked for: it is the one the screen keeps, and
+    // the one a screenshot shows.
+    const bool last = window_->quitRequested() || stopRequested() ||
+                      (plan_.frames >= 0 && played_ + 1 >= plan_.frames);
+    const bool shown = view == FrameView::kShown || last;
+    services_.renderer->SetFrameShown(shown);
     engine_.Frame();
     ++played_;
-    const bool last = quit || planDone();
     if (last && !plan_.screenshot.empty())
         shotError_ = WritePng(plan_.screenshot, services_.renderer->ReadFrame());
-    window_->Present();
+    if (shown) window_->Present();
     return !last;
 }
 

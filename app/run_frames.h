@@ -6,12 +6,13 @@
 // Use (app/game_run.cpp):
 //   FrameSteps frames(engine, services, window, {.frames = n, .screenshot = file,
 //                                                .stopRequested = stop});
-//   while (frames.Step()) { ... }
+//   while (frames.Step(FrameView::kShown)) { ... }
 //   int status = frames.Finish();
 //
 // In a window the frame in which a stop is asked for (or the window is asked to close) still
 // runs, and is the last one: it is the frame the screenshot shows. Headless a stop ends the run
-// before the next frame.
+// before the next frame. A frame asked for unseen is played without drawing or showing it
+// (Renderer::SetFrameShown), unless it is the run's last: that one is always drawn.
 
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "app/engine_services.h"
 #include "app/run_mode.h"
 #include "platform/core/engine.h"
+#include "platform/host/frame_driver.h"
 
 namespace skewer::app {
 
@@ -34,8 +36,9 @@ class FrameSteps {
     /// Plays `plan` with `engine`, in `window` (null: headless).
     FrameSteps(Engine& engine, const EngineServices& services, Window* window, FramePlan plan);
 
-    /// Runs the next frame, if the plan has one; returns whether another follows.
-    [[nodiscard]] bool Step();
+    /// Runs the next frame, if the plan has one, drawn or not as `view` says; returns whether
+    /// another follows.
+    [[nodiscard]] bool Step(FrameView view);
     /// Returns 0, or 1 when a screenshot was asked for and not written (no frame was drawn,
     /// or the file could not be written; the reason goes to the error log).
     [[nodiscard]] int Finish() const;

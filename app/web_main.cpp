@@ -43,11 +43,16 @@ int main(int argc, char** argv) {
     auto run = std::make_unique<app::GameRun>(options, roots);
     if (const std::optional<int> status = run->Start()) return *status;
     if (!InPage()) {
-        while (run->Step()) {
+        while (run->Step(FrameView::kShown)) {
         }
         return run->Finish();
     }
-    Window* window = run->window();
-    RunWebLoop(std::move(run), window, options.fps.value_or(0));  // 0: the display's frames
+    // A deterministic run catches up when the page draws slowly, unless --fps holds it back
+    // (natively too it then plays one frame each 1/fps s, whatever the frame time).
+    const int fps = options.fps.value_or(0);  // 0: the display's frames
+    const WebLoopOptions loop{.window = run->window(),
+                              .fps = fps,
+                              .catchUpFrameMs = fps == 0 ? 1000.0 * run->fixedFrameTime() : 0};
+    RunWebLoop(std::move(run), loop);
     return 0;
 }

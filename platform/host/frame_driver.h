@@ -4,21 +4,30 @@
 // frame callback. Everything the run needs lives in the driver, not on the host's stack.
 //
 // Use (a host):
-//   while (driver.Step()) { ... wait for the next frame; after a pause: driver.Resume() ... }
+//   while (driver.Step(FrameView::kShown)) { ... wait for the next frame; after a pause:
+//                                            driver.Resume() ... }
 //   return driver.Finish();
 //
 // Step may run no frame at all when the run is already over (it then returns false); Finish
 // is called once, after the last Step, or when the host must stop early.
+//
+// A frame not shown (FrameView::kUnseen) is played in full, input and simulation and all,
+// but not drawn: a host that plays several frames of a deterministic run (a fixed frame time)
+// between two refreshes of its screen draws only the last of them, and the run plays the same
+// frames as one drawn throughout. The last frame of a run is always drawn.
 
 namespace skewer {
+
+/// Whether the frame a Step plays is drawn and shown.
+enum class FrameView { kShown, kUnseen };
 
 class FrameDriver {
   public:
     virtual ~FrameDriver() = default;
 
-    /// Runs the next frame, if the run has one (reading input, simulating, drawing, showing
-    /// it); returns whether another Step should follow.
-    [[nodiscard]] virtual bool Step() = 0;
+    /// Runs the next frame, if the run has one (reading input, simulating, and, when `view`
+    /// is kShown, drawing and showing it); returns whether another Step should follow.
+    [[nodiscard]] virtual bool Step(FrameView view) = 0;
     /// Tells the driver that the host held its frames back for a while (focus lost, page
     /// hidden): the next frame counts no real time.
     virtual void Resume() = 0;

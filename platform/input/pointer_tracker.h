@@ -19,6 +19,8 @@ class PointerTracker {
     PointerState Read();
     /// Returns the latest position (pixels, y up).
     [[nodiscard]] Vec2 position() const { return position_; }
+    /// True while the pointer is down (as of the latest event).
+    [[nodiscard]] bool held() const { return held_; }
 
   private:
     bool held_ = false;

@@ -256,6 +256,12 @@ void Renderer::BuildShadowPass(FrameData& frame) {
 void Renderer::Draw() {
     beforeDraw.Invoke();
     stats_ = {};
+    if (!frameShown_) {
+        billboards_.clear();
+        billboardLists_.clear();
+        screen_.Clear();
+        return;
+    }
     opaque_.clear();
     transparent_.clear();
     casters_.clear();

@@ -63,6 +63,12 @@ class Renderer final : public FrameService {
 
     /// Draws the frame (engine step 12).
     void Draw() override;
+    /// Whether the frames from now on are drawn (true, as at first). A frame not drawn is one
+    /// nobody sees (a host playing several frames between two refreshes of its screen): its
+    /// Draw still runs beforeDraw, so whatever submits runs as in a drawn frame, then drops what
+    /// was submitted and draws nothing (stats() reads all zero).
+    void SetFrameShown(bool shown) { frameShown_ = shown; }
+    [[nodiscard]] bool frameShown() const { return frameShown_; }
     /// Returns the pixels of the last frame drawn (before it is presented).
     [[nodiscard]] Image ReadFrame() const;
 
@@ -110,6 +116,7 @@ class Renderer final : public FrameService {
     std::vector<BillboardList> billboardLists_;
     std::vector<std::pair<const Mesh*, Bounds>> bounds_;  // this frame's mesh bounds
     Vec4 frustum_[6];
+    bool frameShown_ = true;
     bool shadowFit_ = false;  // the shadow map's box is fitted for this frame
     Mat4 shadowView_{1};      // the light's view of it
     float shadowRadius_ = 0;  // its half size, world units

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/host/sdl/window.h"
@@ -51,7 +52,7 @@ TEST(FramesToPlayTest, MaxFramesElseTheWindowElseTheHeadlessDefault) {
 
 // Steps `steps` until it says no more; returns the frames the engine ran.
 uint64_t StepAll(FrameSteps& steps) {
-    while (steps.Step()) {
+    while (steps.Step(FrameView::kShown)) {
     }
     return Time::frameCount();
 }
@@ -67,7 +68,7 @@ TEST(FrameStepsHeadlessTest, PlaysThePlanOrStopsBeforeTheNextFrame) {
     {
         Engine engine({.fixedFrameTime = 0.02f});
         FrameSteps none(engine, services, nullptr, {.frames = 0});
-        EXPECT_FALSE(none.Step());
+        EXPECT_FALSE(none.Step(FrameView::kShown));
         EXPECT_EQ(Time::frameCount(), 0u);
     }
     {
@@ -101,6 +102,36 @@ TEST_F(FrameStepsWindowTest, TheFrameInWhichAStopIsAskedForIsTheLastOne) {
                      {.stopRequested = [] { return Time::frameCount() == 2; }});
     EXPECT_EQ(StepAll(steps), 3u);
     EXPECT_EQ(steps.Finish(), 0);
+}
+
+TEST_F(FrameStepsWindowTest, FramesAskedForUnseenAreNotDrawnButTheLastIs) {
+    services->renderer->beforeDraw.Add([&] {
+        services->renderer->screen().AddQuad({0, 0, 10, 10}, {1, 1, 1, 1});
+    });
+    struct Case {
+        const char* name;
+        FramePlan plan;
+        std::vector<int> drawCalls;  // after each Step, all asked for unseen
+    };
+    uint64_t stopAt = 0;  // the frame count at which a stop is asked for
+    const Case cases[] = {
+        {"the plan's last frame", {.frames = 3}, {0, 0, 1}},
+        {"the frame of a stop",
+         {.stopRequested = [&] { return Time::frameCount() == stopAt; }},
+         {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stopAt = Time::frameCount() + 1;
+        FrameSteps steps(engine, *services, window.get(), c.plan);
+        std::vector<int> drawCalls;
+        bool more = true;
+        while (more) {
+            more = steps.Step(FrameView::kUnseen);
+            drawCalls.push_back(services->renderer->drawCalls());
+        }
+        EXPECT_EQ(drawCalls, c.drawCalls);
+    }
 }
 
 TEST_F(FrameStepsWindowTest, TheLastFrameIsWrittenAsTheScreenshot) {

@@ -21,13 +21,13 @@ int RunDesktopLoop(FrameDriver& driver, const DesktopLoopOptions& options) {
             // (it heard the focus go), then no frame runs and the wait for events keeps the
             // processor idle.
             if (window->focusLost() && !window->quitRequested() && !stop()) {
-                if (!driver.Step()) break;
+                if (!driver.Step(FrameView::kShown)) break;
                 while (window->focusLost() && !window->quitRequested() && !stop())
                     window->WaitEvents(kPausedWait);
                 driver.Resume();
             }
         }
-        if (!driver.Step()) break;
+        if (!driver.Step(FrameView::kShown)) break;
         pacer.Wait();
     }
     return driver.Finish();

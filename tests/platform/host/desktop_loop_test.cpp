@@ -28,7 +28,7 @@ class CountingDriver final : public FrameDriver {
     CountingDriver(Engine& engine, int frames, std::function<void(int)> afterFrame = {})
         : engine_(engine), frames_(frames), afterFrame_(std::move(afterFrame)) {}
 
-    bool Step() override {
+    bool Step(FrameView) override {
         engine_.Frame();
         ++steps;
         if (afterFrame_) afterFrame_(steps);

@@ -221,6 +221,32 @@ TEST_F(RendererBatchingTest, BillboardsAndScreenItemsLastOneFrame) {
     EXPECT_EQ(frame->billboards, 1u);
 }
 
+TEST_F(RendererBatchingTest, AFrameNotShownRunsBeforeDrawThenDrawsAndKeepsNothing) {
+    const Billboard spark{{0, 1, 4}, 0.2f, {1, 0, 0, 1}};
+    int submissions = 0;
+    renderer->beforeDraw.Add([&] {
+        ++submissions;
+        renderer->screen().AddQuad({0, 0, 10, 10}, {1, 1, 1, 1});
+    });
+    engine.Frame();
+    ASSERT_EQ(frame->screenBatches, 1u);
+    ASSERT_EQ(frame->billboardLists, 0u);
+
+    renderer->SubmitBillboards({&spark, 1});
+    renderer->SetFrameShown(false);
+    engine.Frame();
+    EXPECT_EQ(submissions, 2) << "what submits in beforeDraw must run in every frame";
+    EXPECT_EQ(frame->billboardLists, 0u) << "the back end drew a frame not shown";
+    EXPECT_EQ(renderer->drawCalls(), 0);
+    EXPECT_TRUE(renderer->screen().empty());
+
+    renderer->SetFrameShown(true);
+    engine.Frame();
+    EXPECT_EQ(frame->billboardLists, 0u) << "the unseen frame's billboards were drawn later";
+    EXPECT_EQ(frame->screenBatches, 1u);
+    EXPECT_EQ(renderer->drawCalls(), 1);
+}
+
 TEST_F(RendererBatchingTest, ScreenItemsShareADrawCallUntilTheTextureChanges) {
     Texture2D coin(4, 4);
     ScreenDrawList& s = renderer->screen();
