@@ -90,8 +90,8 @@ SceneObject& Engine::CreateTemplate(std::string name) {
     return o;
 }
 
-std::unique_ptr<SceneObject> Engine::CloneTree(const SceneObject& original, void* remapperPtr) {
-    auto& remapper = *static_cast<detail::RefRemapper*>(remapperPtr);
+std::unique_ptr<SceneObject> Engine::CloneTree(const SceneObject& original,
+                                               detail::RefRemapper& remapper) {
     auto copy = std::make_unique<SceneObject>(*this, original.name_);
     copy->layer_ = original.layer_;
     copy->activeSelf_ = original.activeSelf_;
@@ -108,7 +108,7 @@ std::unique_ptr<SceneObject> Engine::CloneTree(const SceneObject& original, void
     }
     for (const auto& child : original.children_) {
         if (child->template_) continue;  // a template kept inside the tree is not a part of it
-        std::unique_ptr<SceneObject> cc = CloneTree(*child, remapperPtr);
+        std::unique_ptr<SceneObject> cc = CloneTree(*child, remapper);
         cc->parent_ = copy.get();
         copy->children_.push_back(std::move(cc));
     }
@@ -120,7 +120,7 @@ SceneObject& Engine::Instantiate(const SceneObject& original, SceneObject* paren
     std::unique_ptr<SceneObject> copy;
     {
         detail::RefRemapper remapper;
-        copy = CloneTree(original, &remapper);
+        copy = CloneTree(original, remapper);
         remapper.Apply();
     }
     SceneObject& o = *copy;
@@ -244,107 +244,90 @@ void Engine::RefreshTree(SceneObject& object) {
 }
 
 void Engine::UpdateState(Component& c) {
+    using Phase = Component::Phase;
     const ObjectId id = c.id();
     SceneObject& o = c.object();
     // A destroy that is only queued changes nothing here: the target works to the end of the
     // frame, whatever else happens to it meanwhile. Only the destruction itself ends it.
-    if (!c.created_ && !o.dying_ && o.activeInHierarchy()) {
-        c.created_ = true;
+    const auto objectLive = [&] {
+        return o.phase_ != SceneObject::Phase::kDying && o.activeInHierarchy();
+    };
+    if (c.phase_ == Phase::kNotCreated && objectLive()) {
+        c.phase_ = Phase::kCreated;
         c.createOrder_ = nextCreateOrder_++;
         c.OnCreated();
         if (!ResolveObject(id)) return;
     }
-    const bool shouldLive =
-        c.created_ && c.enabled_ && !c.dying_ && !o.dying_ && o.activeInHierarchy();
-    if (shouldLive && !c.live_) {
-        c.live_ = true;
+    if (c.phase_ != Phase::kCreated && c.phase_ != Phase::kLive) return;
+    const bool shouldLive = c.enabled_ && objectLive();
+    if (shouldLive && c.phase_ == Phase::kCreated) {
+        c.phase_ = Phase::kLive;
         AddToWalks(c);
-        if (!c.started_ && !c.startQueued_) {
-            c.startQueued_ = true;
+        if (c.start_ == Component::Start::kNotStarted) {
+            c.start_ = Component::Start::kQueued;
             startQueue_.push_back(id);
         }
         c.OnEnabled();
-    } else if (!shouldLive && c.live_) {
-        c.live_ = false;
+    } else if (!shouldLive && c.phase_ == Phase::kLive) {
+        c.phase_ = Phase::kCreated;
         RemoveFromWalks(c);
         c.OnDisabled();
     }
 }
 
-void Engine::InsertSorted(WalkList& list, Component& c) {
-    auto& e = list.entries;
-    if (e.empty() || e.back().order < c.createOrder_) {
-        e.push_back({c.createOrder_, &c});
-        return;
+void Engine::EndLife(Component& c) {
+    using Phase = Component::Phase;
+    switch (c.phase_) {
+        case Phase::kNotCreated:
+            c.phase_ = Phase::kDestroyed;  // never created: it hears nothing
+            break;
+        case Phase::kCreated:
+            c.phase_ = Phase::kDying;
+            break;
+        case Phase::kLive:
+            c.phase_ = Phase::kDying;
+            RemoveFromWalks(c);
+            c.OnDisabled();
+            break;
+        case Phase::kDying:
+        case Phase::kDestroyed:
+            break;
     }
-    auto it = std::lower_bound(e.begin(), e.end(), c.createOrder_,
-                               [](const WalkEntry& w, uint64_t order) { return w.order < order; });
-    if (it != e.end() && it->order == c.createOrder_) {
-        it->component = &c;  // revives an entry left null earlier in this walk
-        return;
-    }
-    e.insert(it, {c.createOrder_, &c});
+}
+
+void Engine::Destroyed(Component& c) {
+    if (c.phase_ != Component::Phase::kDying) return;
+    c.phase_ = Component::Phase::kDestroyed;
+    c.OnDestroyed();
 }
 
 void Engine::AddToWalks(Component& c) {
-    for (int w = 0; w < kWalkCount; ++w) {
-        if (!(c.hooks_ & kWalkBits[w])) continue;
-        WalkList& list = walks_[w];
-        if (list.walking)
-            list.pendingAdds.push_back(c.id());
-        else
-            InsertSorted(list, c);
-    }
+    for (int w = 0; w < kWalkCount; ++w)
+        if (c.hooks_ & kWalkBits[w]) walks_[w].Add(c.createOrder_, c);
 }
 
 void Engine::RemoveFromWalks(Component& c) {
-    for (int w = 0; w < kWalkCount; ++w) {
-        if (!(c.hooks_ & kWalkBits[w])) continue;
-        WalkList& list = walks_[w];
-        auto& e = list.entries;
-        auto it =
-            std::lower_bound(e.begin(), e.end(), c.createOrder_,
-                             [](const WalkEntry& x, uint64_t order) { return x.order < order; });
-        if (it == e.end() || it->order != c.createOrder_) continue;
-        if (list.walking) {
-            it->component = nullptr;
-            list.dirty = true;
-        } else {
-            e.erase(it);
-        }
-    }
+    for (int w = 0; w < kWalkCount; ++w)
+        if (c.hooks_ & kWalkBits[w]) walks_[w].Remove(c.createOrder_);
 }
 
 void Engine::RunWalk(Walk walk) {
-    WalkList& list = walks_[walk];
-    list.walking = true;
-    for (size_t i = 0; i < list.entries.size(); ++i) {
-        Component* c = list.entries[i].component;
-        if (!c || !c->started_) continue;
+    walks_[walk].Walk([walk](Component& c) {
+        if (c.start_ != Component::Start::kStarted) return;
         switch (walk) {
             case kUpdate:
-                c->OnUpdate();
+                c.OnUpdate();
                 break;
             case kLateUpdate:
-                c->OnLateUpdate();
+                c.OnLateUpdate();
                 break;
             case kFixedUpdate:
-                c->OnFixedUpdate();
+                c.OnFixedUpdate();
                 break;
             case kWalkCount:
                 break;
         }
-    }
-    list.walking = false;
-    if (list.dirty) {
-        std::erase_if(list.entries, [](const WalkEntry& e) { return e.component == nullptr; });
-        list.dirty = false;
-    }
-    for (size_t i = 0; i < list.pendingAdds.size(); ++i) {
-        auto* c = static_cast<Component*>(ResolveObject(list.pendingAdds[i]));
-        if (c && c->live_) InsertSorted(list, *c);
-    }
-    list.pendingAdds.clear();
+    });
 }
 
 void Engine::RunStarts() {
@@ -352,13 +335,13 @@ void Engine::RunStarts() {
     const size_t count = startQueue_.size();
     for (size_t i = 0; i < count; ++i) {
         auto* c = static_cast<Component*>(ResolveObject(startQueue_[i]));
-        if (!c) continue;
-        c->startQueued_ = false;
-        if (c->started_ || !c->live_) continue;  // queued again when it next becomes live
+        if (!c || c->start_ != Component::Start::kQueued) continue;
+        c->start_ = Component::Start::kNotStarted;
+        if (!c->isLive()) continue;  // queued again when it next becomes live
         // Asked to go before it ever ran (a duplicate singleton that destroys itself when it is
         // created): it stays live until the destruction but never starts, so never updates.
         if (c->destroyQueued_ || c->object().isDestroyQueued()) continue;
-        c->started_ = true;
+        c->start_ = Component::Start::kStarted;
         c->OnStart();
     }
     startQueue_.erase(startQueue_.begin(), startQueue_.begin() + static_cast<long>(count));
@@ -367,8 +350,8 @@ void Engine::RunStarts() {
 // --- Destruction -----------------------------------------------------------------------------
 
 void Engine::Destroy(SceneObject& object) {
-    if (object.destroyQueued_) return;
-    object.destroyQueued_ = true;
+    if (object.phase_ != SceneObject::Phase::kInWorld) return;
+    object.phase_ = SceneObject::Phase::kDestroyQueued;
     destroyQueue_.push_back(object.id());
 }
 
@@ -379,19 +362,13 @@ void Engine::Destroy(Component& component) {
 }
 
 void Engine::DisableTree(SceneObject& object) {
-    object.dying_ = true;
-    for (size_t i = 0; i < object.components_.size(); ++i) UpdateState(*object.components_[i]);
+    object.phase_ = SceneObject::Phase::kDying;
+    for (size_t i = 0; i < object.components_.size(); ++i) EndLife(*object.components_[i]);
     for (size_t i = 0; i < object.children_.size(); ++i) DisableTree(*object.children_[i]);
 }
 
 void Engine::DestroyedTree(SceneObject& object) {
-    for (size_t i = 0; i < object.components_.size(); ++i) {
-        Component& c = *object.components_[i];
-        if (c.created_) {
-            c.created_ = false;
-            c.OnDestroyed();
-        }
-    }
+    for (size_t i = 0; i < object.components_.size(); ++i) Destroyed(*object.components_[i]);
     for (size_t i = 0; i < object.children_.size(); ++i) DestroyedTree(*object.children_[i]);
 }
 
@@ -405,14 +382,10 @@ void Engine::DestroyImmediate(SceneObject& object) {
 
 void Engine::DestroyComponentNow(Component& c) {
     const ObjectId id = c.id();
-    c.dying_ = true;
-    UpdateState(c);
+    EndLife(c);
     if (!ResolveObject(id)) return;
-    if (c.created_) {
-        c.created_ = false;
-        c.OnDestroyed();
-        if (!ResolveObject(id)) return;
-    }
+    Destroyed(c);
+    if (!ResolveObject(id)) return;
     auto& list = c.object().components_;
     std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
 }

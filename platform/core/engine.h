@@ -27,6 +27,7 @@
 #include "platform/core/scene_loader.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
+#include "platform/core/walk_list.h"
 
 namespace skewer {
 
@@ -67,6 +68,9 @@ class Engine {
     void DestroyImmediate(Component& component);
     /// Marks the root of `object`'s tree to survive single-mode scene loads.
     void MarkPersistent(SceneObject& object);
+    /// Destroys every root object at once (but those marked persistent when `keepPersistent`),
+    /// as a single-mode scene load does; for tests and tear-down.
+    void DestroyScene(bool keepPersistent);
     /// Moves `object` under `parent` (nullptr: root); keeps the world pose when asked.
     void SetParent(SceneObject& object, SceneObject* parent, bool worldPositionStays);
 
@@ -123,40 +127,36 @@ class Engine {
     void StopRoutines(const Component& owner);
     [[nodiscard]] size_t routineCount() const { return routines_.size(); }
 
-    // --- Internal, used by SceneObject, Component and SceneLoader --------------------------
-    void OnComponentAttached(Component& component);
-    void OnActiveChanged(SceneObject& object);
-    void OnEnabledChanged(Component& component);
-    void DestroyScene(bool keepPersistent);
-    /// Tells the services, then destroys every object not marked to survive scene loads.
-    void SwitchOutScene();
-
   private:
+    // SceneObject, Component and SceneLoader tell the engine what changed (below).
+    friend class SceneObject;
+    friend class Component;
+    friend class SceneLoader;
+
     enum Walk { kUpdate, kLateUpdate, kFixedUpdate, kWalkCount };
-    struct WalkEntry {
-        uint64_t order;
-        Component* component;  // null once it stopped being live during a walk
-    };
-    struct WalkList {
-        std::vector<WalkEntry> entries;
-        std::vector<ObjectId> pendingAdds;
-        bool walking = false;
-        bool dirty = false;
-    };
     struct RoutineEntry {
         Routine::Handle handle;
         ObjectId owner;
         uint64_t suspendedFrame;
     };
 
+    // What the objects tell the engine, and what the scene loader asks of it.
+    void OnComponentAttached(Component& component);
+    void OnActiveChanged(SceneObject& object);
+    void OnEnabledChanged(Component& component);
+    /// Tells the services, then destroys every object not marked to survive scene loads.
+    void SwitchOutScene();
+
     SceneObject& AddRoot(std::unique_ptr<SceneObject> object);
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
     void Refresh(SceneObject& object);
     void RefreshTree(SceneObject& object);
+    // The component lifecycle: the only code that moves a component's or object's phase on.
     void UpdateState(Component& c);
+    void EndLife(Component& c);
+    void Destroyed(Component& c);
     void AddToWalks(Component& c);
     void RemoveFromWalks(Component& c);
-    void InsertSorted(WalkList& list, Component& c);
     void RunWalk(Walk walk);
     void RunStarts();
     void ResumeRoutines();
@@ -164,7 +164,8 @@ class Engine {
     void DisableTree(SceneObject& object);
     void DestroyedTree(SceneObject& object);
     void DestroyComponentNow(Component& c);
-    std::unique_ptr<SceneObject> CloneTree(const SceneObject& original, void* remapper);
+    std::unique_ptr<SceneObject> CloneTree(const SceneObject& original,
+                                           detail::RefRemapper& remapper);
     void AssignScene(SceneObject& object, int sceneId);
 
     EngineSettings settings_;
