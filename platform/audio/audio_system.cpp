@@ -1,7 +1,8 @@
 #include "platform/audio/audio_system.h"
 
-#include <cassert>
 #include <utility>
+
+#include "platform/core/check.h"
 
 namespace skewer {
 namespace {
@@ -12,7 +13,7 @@ AudioSystem* current = nullptr;
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
     : backend_(std::move(backend)), previous_(current) {
-    assert(backend_ && "an audio system needs a back end");
+    SKEWER_CHECK(backend_, "an audio system needs a back end");
     current = this;
 }
 
@@ -21,7 +22,7 @@ AudioSystem::~AudioSystem() {
 }
 
 AudioSystem& AudioSystem::Current() {
-    assert(current && "no audio system installed");
+    SKEWER_CHECK(current, "no audio system installed");
     return *current;
 }
 

@@ -1,8 +1,8 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "platform/core/check.h"
 #include "platform/core/log.h"
 #include "platform/core/object_remap.h"
 
@@ -37,7 +37,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-    assert(current && "no engine is running");
+    SKEWER_CHECK(current, "no engine is running");
     return *current;
 }
 
@@ -58,7 +58,7 @@ std::unique_ptr<SceneObject> Engine::Detach(SceneObject& object) {
     auto it =
         std::find_if(siblings.begin(), siblings.end(),
                      [&](const std::unique_ptr<SceneObject>& o) { return o.get() == &object; });
-    assert(it != siblings.end());
+    SKEWER_CHECK(it != siblings.end(), "an object is missing from its parent's children");
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);
     object.parent_ = nullptr;

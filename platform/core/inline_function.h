@@ -12,13 +12,14 @@
 // Empty when made from nothing, nullptr, a null function pointer or an empty std::function;
 // calling an empty one is a fault.
 
-#include <cassert>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#include "platform/core/check.h"
 
 namespace skewer {
 
@@ -74,7 +75,7 @@ class InlineFunction<R(Args...), Capacity> {
 
     /// Calls the callable; it must not be empty.
     R operator()(Args... args) const {
-        assert(ops_ && "calling an empty InlineFunction");
+        SKEWER_CHECK(ops_, "calling an empty InlineFunction");
         return ops_->invoke(storage_, std::forward<Args>(args)...);
     }
 

@@ -10,10 +10,10 @@
 // target, however the component's copy constructor does it) is re-pointed at the matching part
 // of the copy when it pointed inside the template's tree.
 
-#include <cassert>
 #include <cstddef>
 #include <type_traits>
 
+#include "platform/core/check.h"
 #include "platform/core/object.h"
 
 namespace skewer {
@@ -43,7 +43,7 @@ class Ref {
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const {
         T* t = get();
-        assert(t && "Ref used after its target was destroyed");
+        SKEWER_CHECK(t, "Ref used while it names nothing (never set, or its target was destroyed)");
         return t;
     }
     T& operator*() const { return *operator->(); }

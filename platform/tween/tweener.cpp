@@ -1,9 +1,9 @@
 #include "platform/tween/tweener.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "platform/core/check.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -83,7 +83,7 @@ Tweener::~Tweener() {
 }
 
 Tweener& Tweener::Current() {
-    assert(current && "no tween service installed");
+    SKEWER_CHECK(current, "no tween service installed");
     return *current;
 }
 
