@@ -95,10 +95,6 @@ class PlayerController : public ComponentOf<PlayerController> {
     /// Knocks the character over: ragdoll, no Instance, shield falls away, level lost. Does
     /// nothing once the level has ended (the spear has landed, or the player is already down).
     void TurnIntoRagdoll();
-    /// Ramps the time scale down to 0.1 over 0.1 s of real time.
-    TweenHandle SlowMo();
-    /// Ramps the time scale back to 1 over 0.1 s of real time.
-    TweenHandle NormalMo();
 
     /// Returns the marker the throw aims at, counting from 1; 0 before the throw or when it
     /// had no marker to aim at.

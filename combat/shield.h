@@ -16,7 +16,6 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/particles/particle_system.h"
-#include "platform/tween/tweener.h"
 
 namespace skewer {
 
@@ -38,11 +37,6 @@ class Shield : public ComponentOf<Shield> {
 
     /// Scene data: the impact effect, played in place on every strike.
     Ref<ParticleSystem> impactParticles;
-
-    /// Ramps the time scale down to 0.1 over 0.1 s of real time.
-    TweenHandle SlowMo();
-    /// Ramps the time scale back to 1 over 0.1 s of real time.
-    TweenHandle NormalMo();
 
     /// Strikes a big NPC on its feet; ignored while the component is disabled.
     void OnTriggerEnter(Collider& other) override;
