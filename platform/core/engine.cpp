@@ -1,5 +1,7 @@
 #include "platform/core/engine.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "platform/core/check.h"
@@ -14,6 +16,9 @@ Engine* current = nullptr;
 constexpr float kMaxFrameTime = 1.0f / 3.0f;  // seconds; longer frames are cut to this
 constexpr int kMaxPhysicsStepsPerFrame = 50;
 constexpr float kTimeEpsilon = 1e-5f;  // seconds; float sums of frame times fall short by this
+// Seconds: game time that falls short of a whole physics step by no more than this (float
+// rounding of the frame times summed) still makes the step.
+constexpr double kStepSlack = 1e-7;
 
 constexpr uint8_t kWalkBits[] = {detail::kHookUpdate, detail::kHookLateUpdate,
                                  detail::kHookFixedUpdate};
@@ -518,7 +523,7 @@ void Engine::Frame(float realSeconds) {
     // 4. Physics steps.
     accumulator_ += time_.deltaTime;
     int steps = 0;
-    while (accumulator_ + 1e-7 >= time_.fixedDeltaTime && steps < kMaxPhysicsStepsPerFrame) {
+    while (accumulator_ + kStepSlack >= time_.fixedDeltaTime && steps < kMaxPhysicsStepsPerFrame) {
         accumulator_ -= time_.fixedDeltaTime;
         ++steps;
         time_.inFixedStep = true;
@@ -526,7 +531,16 @@ void Engine::Frame(float realSeconds) {
         for (FrameService* s : services_) s->StepPhysics(time_.fixedDeltaTime);
         time_.inFixedStep = false;
     }
-    if (steps == kMaxPhysicsStepsPerFrame) accumulator_ = 0;  // too far behind: drop the rest
+    if (steps == kMaxPhysicsStepsPerFrame) {  // too far behind: drop the rest
+        if (accumulator_ + kStepSlack >= time_.fixedDeltaTime && !toldPhysicsBehind_) {
+            toldPhysicsBehind_ = true;
+            Log::Debug(fmt::format(
+                "Physics fell behind: more than {} steps of {} s were due in frame {}; the game "
+                "time left over was dropped (said once)",
+                kMaxPhysicsStepsPerFrame, time_.fixedDeltaTime, time_.frameCount));
+        }
+        accumulator_ = 0;
+    }
 
     // 5. OnStart for components made during physics, then every-frame calls.
     RunStarts();

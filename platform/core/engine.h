@@ -184,6 +184,7 @@ class Engine {
     uint64_t nextCreateOrder_ = 1;
     double accumulator_ = 0;
     bool inFrame_ = false;
+    bool toldPhysicsBehind_ = false;  // the log said once that physics time was dropped
     std::chrono::steady_clock::time_point lastFrame_;
     bool hasLastFrame_ = false;
 };

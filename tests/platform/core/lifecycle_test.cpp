@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace skewer {
 namespace {
@@ -345,6 +346,33 @@ TEST_F(LifecycleTest, FixedUpdateRunsOncePerStepOfGameTime) {
     engine.Frame();
     EXPECT_NEAR(Time::deltaTime(), 0.005f, 1e-6);
     EXPECT_EQ(s.steps - slow, 2);  // 0.005 s of game time at a 0.002 s step
+}
+
+TEST_F(LifecycleTest, PhysicsTimeBeyondFiftyStepsAFrameIsDroppedAndTheLogSaysSoOnce) {
+    class Stepper : public ComponentOf<Stepper> {
+      public:
+        int steps = 0;
+        void OnFixedUpdate() override { ++steps; }
+    };
+    auto& s = CreateObject("s").AddComponent<Stepper>();
+    LogCapture log;
+    // Exactly 50 steps a frame (binary fractions of a second, so no rounding): nothing dropped.
+    engine.SetFixedFrameTime(50 / 4096.0f);
+    Time::SetFixedDeltaTime(1 / 4096.0f);
+    engine.RunFrames(2);
+    EXPECT_EQ(s.steps, 100);
+    EXPECT_TRUE(log.debug().empty());
+
+    Time::SetFixedDeltaTime(1 / 8192.0f);  // 100 steps due a frame
+    engine.Frame();
+    EXPECT_EQ(s.steps, 150);
+    const std::string said =
+        "Physics fell behind: more than 50 steps of 0.00012207031 s were due in frame 3; the game "
+        "time left over was dropped (said once)";
+    EXPECT_EQ(log.debug(), std::vector<std::string>{said});
+    engine.Frame();
+    EXPECT_EQ(s.steps, 200) << "the rest of the frame before did not carry over";
+    EXPECT_EQ(log.debug().size(), 1u);
 }
 
 TEST_F(LifecycleTest, FrameTimeIsCappedAndScaled) {
