@@ -11,6 +11,7 @@
 #include "platform/core/random.h"
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
+#include "platform/ui/ui_tweens.h"
 
 namespace skewer {
 namespace {
@@ -45,7 +46,7 @@ void UIManager::OnStart() {
     // The hand swings to where rightPoint is now and back, without end. It is driven through
     // its anchored position, which is what the layout keeps.
     RectTransform& hand = *handImage;
-    Tweener::MoveAnchored(hand, hand.AnchoredPositionFor(rightPoint->position()), kHandSwingTime)
+    UiTweens::MoveAnchored(hand, hand.AnchoredPositionFor(rightPoint->position()), kHandSwingTime)
         .SetLoopPingPong();
 
     playButton->onClick.Add(this, &UIManager::PlayButtonHandler);
@@ -121,11 +122,11 @@ void UIManager::NextLevelButtonHandler() {
 }
 
 TweenHandle UIManager::FadeOut() {
-    return Tweener::Fade(*fadeImage, 1, kFadeTime).SetEase(TweenEase::InOutSine);
+    return UiTweens::Fade(*fadeImage, 1, kFadeTime).SetEase(TweenEase::InOutSine);
 }
 
 TweenHandle UIManager::FadeIn() {
-    return Tweener::Fade(*fadeImage, 0, kFadeTime).SetEase(TweenEase::InOutSine);
+    return UiTweens::Fade(*fadeImage, 0, kFadeTime).SetEase(TweenEase::InOutSine);
 }
 
 void UIManager::OnLevelComplete(bool win) {
@@ -147,7 +148,7 @@ void UIManager::CloseWinPanel() {
 }
 
 TweenHandle UIManager::moveTo(RectTransform& rt, Vec2 targetPos, float transitionTime) {
-    return Tweener::MoveAnchored(rt, targetPos, transitionTime);
+    return UiTweens::MoveAnchored(rt, targetPos, transitionTime);
 }
 
 void UIManager::ShowLeftRightControl() {

@@ -2,6 +2,7 @@
 // still sees of the pointer.
 #include <gtest/gtest.h>
 
+#include "platform/ui/ui_tweens.h"
 #include "tests/platform/ui/ui_fixture.h"
 
 namespace skewer::test {
@@ -117,7 +118,7 @@ TEST_F(PointerRoutingTest, AFadeImageBlocksPressesOnlyWhileOpaqueEnough) {
 
     Tap({270, 480});
     EXPECT_EQ(clicks, 1);
-    Tweener::Fade(image, 1, 0.4f);
+    UiTweens::Fade(image, 1, 0.4f);
     engine.RunFrames(3);  // alpha 0.15: opaque enough
     EXPECT_NEAR(image.color.a, 0.15f, 1e-5);
     Tap({270, 480});
