@@ -12,7 +12,9 @@ namespace {
 AnimatorSystem* current = nullptr;
 
 // Every live animator of the process, sorted by creation order. An animator's update runs no
-// game code, so the list never changes while it is walked.
+// game code, so the list never changes while it is walked. Raw pointers kept across frames (an
+// exception to the Ref rule, as the engine's walk lists are): an animator leaves the list when it
+// stops being live, and its destructor makes sure.
 std::vector<Animator*>& LiveAnimators() {
     static std::vector<Animator*> list;
     return list;

@@ -12,6 +12,11 @@
 // While a walk runs, the list may change under it: a component removed is skipped from then on
 // (even later in the same walk), and one added waits for the end of the walk, so it is first
 // called by the next walk. Orders are unique per component and never reused.
+//
+// The list keeps raw pointers across frames: the one exception, with the animator list and the
+// physics world's entries, to the rule that only a Ref outlives a frame (walking Refs would look
+// every component up every frame). It is safe because the engine removes a component when it
+// stops being live, and a component always stops being live before it is freed.
 
 #include <cstdint>
 #include <vector>
