@@ -155,6 +155,7 @@ CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& target,
 constexpr int kMinSide = 64;    // pixels
 constexpr int kMaxSide = 8192;  // pixels
 constexpr int kMaxFps = 1000;
+constexpr int kMaxMultisamples = 16;
 constexpr int kMaxLevels = 1000000;      // results a run may wait for
 constexpr int kLevelLimit = 1000000000;  // saved level numbers, either sign
 constexpr float kMinFrameTime = 0.001f;  // seconds
@@ -175,6 +176,10 @@ void AddOptions(CLI::App& app, Options& o) {
     AddWholeNumber(app, "--fps", o.fps, 0, kMaxFps,
                    "frames per second at most in a window (default: the display's refresh rate, "
                    "or 60 where it is unknown; 0: no cap)");
+    AddWholeNumber(app, "--msaa", o.msaa, 0, kMaxMultisamples,
+                   "samples per pixel for smooth edges, where the graphics driver offers them "
+                   "(default: 4 on a graphics card, none on a software renderer such as "
+                   "llvmpipe; 0: none)");
     AddPath(app, "--screenshot", "FILE", o.screenshot,
             "write a PNG of the last frame; headless, or with no display, it is drawn "
             "offscreen; exits with status 1 when it cannot be drawn or written");

@@ -33,8 +33,9 @@ struct Options {
     bool dev = false;
     int width = 540;  ///< window size in pixels
     int height = 960;
-    int maxFrames = -1;      ///< -1: until the window closes (headless: kHeadlessFrames)
-    std::optional<int> fps;  ///< frame cap of a window; unset: the display's rate; 0: none
+    int maxFrames = -1;       ///< -1: until the window closes (headless: kHeadlessFrames)
+    std::optional<int> fps;   ///< frame cap of a window; unset: the display's rate; 0: none
+    std::optional<int> msaa;  ///< samples per pixel; unset: 4 on a graphics card, 0 in software
     uint64_t seed = 1;
     std::filesystem::path dataDir;  ///< empty: the host's (desktop: DesktopDataFolder())
     std::filesystem::path screenshot;

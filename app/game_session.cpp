@@ -47,7 +47,8 @@ void GameSession::ReplaceLevels(std::vector<content::LevelDesc> levels) {
 
 void GameSession::Start(Engine& engine, EngineServices& services) {
     kit_.emplace(assets_, AddEffectClips(sounds_, settings_.seed));
-    AudioClip& music = sounds_.Add("music_loop", kSynthRate, 1, content::SynthMusicLoop());
+    SynthSound loop = content::PlanMusicLoop();
+    AudioClip& music = sounds_.Add("music_loop", kSynthRate, 1, loop.frames, std::move(loop.make));
     std::function<void()> screens;
     if (settings_.screens) screens = [this] { content::BuildUserInterface(assets_); };
     content_.emplace(content::GameContent{

@@ -9,12 +9,24 @@
 
 namespace skewer::app {
 
+namespace {
+
+/// Returns the window's multisampling: --msaa, or the driver's choice.
+int Multisamples(const Options& options) {
+    return options.msaa.value_or(WindowOptions::kAutoMultisamples);
+}
+
+}  // namespace
+
 std::optional<RunMode> ChooseRunMode(const Options& options) {
     RunMode mode;
     mode.headless = options.headless;
     std::string error;
     if (!mode.headless) {
-        mode.window = Window::Open({.width = options.width, .height = options.height}, error);
+        mode.window = Window::Open({.width = options.width,
+                                    .height = options.height,
+                                    .multisamples = Multisamples(options)},
+                                   error);
         if (mode.window) {
             const int refresh = mode.window->refreshRate();
             mode.fps = options.fps.value_or(refresh > 0 ? refresh : kDefaultFrameRate);
@@ -31,8 +43,11 @@ std::optional<RunMode> ChooseRunMode(const Options& options) {
         mode.headless = true;
     }
     if (!options.screenshot.empty()) {
-        mode.window = Window::Open(
-            {.width = options.width, .height = options.height, .offscreen = true}, error);
+        mode.window = Window::Open({.width = options.width,
+                                    .height = options.height,
+                                    .offscreen = true,
+                                    .multisamples = Multisamples(options)},
+                                   error);
         if (!mode.window) {
             Log::Error(fmt::format("Cannot draw the screenshot {}: {}", options.screenshot.string(),
                                    error));

@@ -10,14 +10,8 @@
 
 #include <algorithm>
 
-#include "app/engine_services.h"
-#include "bench/alloc_counter.h"
 #include "bench/headless_game.h"
 #include "combat/player_controller.h"
-#include "content/game_scenes.h"
-#include "platform/audio/audio_library.h"
-#include "platform/audio/effect_clips.h"
-#include "platform/render/render_assets.h"
 
 namespace skewer {
 namespace {
@@ -48,44 +42,23 @@ content::LevelDesc CrowdLevel(int npcs) {
 }
 
 void BM_CrowdLevel(benchmark::State& state) {
-    bench::OutsideServices outside;
-    RenderAssets assets;
-    AudioLibrary sounds;
-    content::GameKit kit(assets, AddEffectClips(sounds, 1));
-    const content::GameContent game{.kit = kit,
-                                    .levels = {CrowdLevel(static_cast<int>(state.range(0)))},
-                                    .music = {},
-                                    .buildUserInterface = {}};
-    EngineServices services({}, nullptr);
-    Engine engine({.seed = 1, .fixedFrameTime = bench::kFrameSeconds});
-    services.Register(engine);
-    content::RegisterGameScenes(game);
-    engine.scenes().Load(content::kStartScene);
-    if (!bench::RunUntil(engine, [] { return bench::LevelStarted(); })) {
-        state.SkipWithError("the level never started");
+    bench::CodeLevelGame game(CrowdLevel(static_cast<int>(state.range(0))));
+    if (!game.error().empty()) {
+        state.SkipWithError(game.error().c_str());
         return;
     }
+    Engine& engine = game.engine;
     engine.RunFrames(kSettleFrames);
 
-    uint64_t allocs = 0;
-    for (auto _ : state) {
-        const PlayerController* player = PlayerController::Instance.get();
-        if (!player || !player->enabled()) {  // the end of the path: run it again
-            state.PauseTiming();
-            const bool again = bench::Replay(engine);
-            if (again) engine.RunFrames(kSettleFrames);
-            state.ResumeTiming();
-            if (!again) {
-                state.SkipWithError("the replay never started");
-                break;
-            }
-        }
-        const uint64_t before = bench::AllocCount();
-        engine.Frame();
-        // The frame that reaches the end of the path starts the throw: not an idle frame.
-        if (PlayerController::Instance && PlayerController::Instance->enabled())
-            allocs += bench::AllocCount() - before;
-    }
+    // The frame that reaches the end of the path starts the throw: not an idle frame.
+    const uint64_t allocs = bench::TimeFramesAlongThePath(
+        state, engine,
+        [&engine] {
+            engine.RunFrames(kSettleFrames);
+            return true;
+        },
+        [] { return PlayerController::Instance && PlayerController::Instance->enabled(); },
+        "the replay never started");
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocs) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }

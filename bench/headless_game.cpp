@@ -1,4 +1,6 @@
 #include "bench/headless_game.h"
+
+#include <benchmark/benchmark.h>
 #include <sstream>
 
 #include <stdlib.h>
@@ -7,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "bench/alloc_counter.h"
 #include "combat/npc.h"
 #include "combat/player_controller.h"
 #include "combat/ragdoll_activator.h"
@@ -16,6 +19,7 @@
 #include "level_flow/game_manager.h"
 #include "level_flow/haptic_feedback.h"
 #include "level_flow/level_manager.h"
+#include "platform/audio/effect_clips.h"
 #include "platform/core/application.h"
 #include "platform/host/desktop/desktop_roots.h"
 #include "platform/particles/particle_world.h"
@@ -74,6 +78,28 @@ bool Replay(Engine& engine) {
     const Ref<GameManager> previous = GameManager::Instance;
     LevelManager::Instance->LoadCurrentLevel(LoadSceneMode::Single);
     return RunUntil(engine, [&] { return LevelStarted(previous); });
+}
+
+uint64_t TimeFramesAlongThePath(benchmark::State& state, Engine& engine,
+                                const std::function<bool()>& ready,
+                                const std::function<bool()>& counted, const char* what) {
+    uint64_t allocs = 0;
+    for (auto _ : state) {
+        const PlayerController* player = PlayerController::Instance.get();
+        if (!player || !player->enabled()) {  // the end of the path: run it again
+            state.PauseTiming();
+            const bool again = Replay(engine) && ready();
+            state.ResumeTiming();
+            if (!again) {
+                state.SkipWithError(what);
+                break;
+            }
+        }
+        const uint64_t before = AllocCount();
+        engine.Frame();
+        if (counted()) allocs += AllocCount() - before;
+    }
+    return allocs;
 }
 
 std::vector<content::LevelDesc> ShippedLevels() {
@@ -160,6 +186,16 @@ void CombatWatch::OnCaptured(Npc&) {
 void CombatWatch::OnLevelComplete(bool) {
     happened_ = true;
     levelOver_ = true;
+}
+
+CodeLevelGame::CodeLevelGame(content::LevelDesc level, std::unique_ptr<PointerSource> pointer)
+    : kit(assets, AddEffectClips(sounds, 1)),
+      content{.kit = kit, .levels = {std::move(level)}, .music = {}, .buildUserInterface = {}} {
+    if (pointer) services.input.SetSource(std::move(pointer));
+    services.Register(engine);
+    content::RegisterGameScenes(content);
+    engine.scenes().Load(content::kStartScene);
+    if (!RunUntil(engine, [] { return LevelStarted(); })) error_ = "the level never started";
 }
 
 BusiestLevelGame::BusiestLevelGame(bool autoplay)

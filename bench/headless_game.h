@@ -17,16 +17,26 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/engine_services.h"
 #include "app/game_session.h"
+#include "content/game_kit.h"
+#include "content/game_scenes.h"
 #include "content/level_desc.h"
+#include "platform/audio/audio_library.h"
 #include "platform/core/engine.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/ref.h"
 #include "platform/files/temp_folder.h"
+#include "platform/input/input.h"
+#include "platform/render/render_assets.h"
+
+namespace benchmark {
+class State;
+}
 
 namespace skewer {
 class Npc;
@@ -78,6 +88,28 @@ class BusiestLevelGame {
     std::string error_;
 };
 
+/// One level built in code, opened headless with no screens as the game plays it (start scene,
+/// game scene, the level under way), optionally with a pointer source of the benchmark's own.
+/// Members are declared in the order they must be made; check error() before use.
+class CodeLevelGame {
+  public:
+    explicit CodeLevelGame(content::LevelDesc level, std::unique_ptr<PointerSource> pointer = {});
+
+    /// Why the level could not be started; empty when it runs.
+    [[nodiscard]] const std::string& error() const { return error_; }
+
+    OutsideServices outside;
+    RenderAssets assets;
+    AudioLibrary sounds;
+    content::GameKit kit;
+    content::GameContent content;
+    EngineServices services{{}, nullptr};
+    Engine engine{{.seed = 1, .fixedFrameTime = kFrameSeconds}};
+
+  private:
+    std::string error_;
+};
+
 /// Runs frames until `done` holds after one, at most `maxFrames`; returns whether it held.
 bool RunUntil(Engine& engine, const std::function<bool()>& done, int maxFrames = 60 * 60);
 /// True once the level of a game scene other than `previous`'s is under way (its player has
@@ -86,6 +118,14 @@ bool RunUntil(Engine& engine, const std::function<bool()>& done, int maxFrames =
 /// Reloads the game scene for the same level, as the retry button does, and runs frames until
 /// the new level is under way; returns whether it came.
 bool Replay(Engine& engine);
+
+/// Runs one frame of `engine` per iteration of `state` while the hero runs its path; when it
+/// has reached the end, the level is reloaded outside the timing and `ready` brings it back to
+/// what is measured (false: it could not; the benchmark ends with `what` as its error).
+/// Returns the heap allocations of the frames after which `counted` held.
+uint64_t TimeFramesAlongThePath(benchmark::State& state, Engine& engine,
+                                const std::function<bool()>& ready,
+                                const std::function<bool()>& counted, const char* what);
 
 /// Returns the shipped levels (assets/levels), in play order; empty when none loads.
 [[nodiscard]] std::vector<content::LevelDesc> ShippedLevels();

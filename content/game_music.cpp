@@ -45,41 +45,49 @@ float Pluck(float t, float length) {
 
 }  // namespace
 
-std::vector<int16_t> SynthMusicLoop() {
+SynthSound PlanMusicLoop() {
     constexpr int kChordCount = sizeof(kChords) / sizeof(kChords[0]);
     const float length = kBeat * kBeatsPerChord * kChordCount;
     const size_t frames = dsp::Frames(length);
-    std::vector<float> mix(frames, 0.0f);
-    Rng rng(7);
-    for (size_t i = 0; i < frames; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        const int beat = static_cast<int>(t / kBeat);
-        const Chord& c = kChords[(beat / kBeatsPerChord) % kChordCount];
-        const float inBeat = t - static_cast<float>(beat) * kBeat;
-        const float half = kBeat / 2;
+    return {
+        frames, [frames] {
+            std::vector<float> mix(frames, 0.0f);
+            Rng rng(7);
+            for (size_t i = 0; i < frames; ++i) {
+                const float t = static_cast<float>(i) / kRate;
+                const int beat = static_cast<int>(t / kBeat);
+                const Chord& c = kChords[(beat / kBeatsPerChord) % kChordCount];
+                const float inBeat = t - static_cast<float>(beat) * kBeat;
+                const float half = kBeat / 2;
 
-        // Bass: the root an octave down, on every eighth note.
-        const float inEighth = std::fmod(inBeat, half);
-        const float bass = 0.55f * Triangle(Hz(c.root - 12) * t) * Pluck(inEighth, half);
-        // Arpeggio: root, third, fifth, third up an octave, on sixteenth notes.
-        const float quarter = kBeat / 4;
-        const int step = static_cast<int>(inBeat / quarter);
-        const int notes[4] = {c.root + 12, c.third + 12, c.fifth + 12, c.third + 24};
-        const float inStep = inBeat - static_cast<float>(step) * quarter;
-        const float arp = 0.18f * SoftSquare(Hz(notes[step % 4]) * t) * Pluck(inStep, quarter);
-        // Beat: a short noise tick on the off-beats and a low thump on the beats.
-        const float tick =
-            inBeat > half ? 0.12f * dsp::Noise(rng) * Pluck(inBeat - half, 0.04f) : 0.0f;
-        const float kick = 0.5f *
-                           std::sin(kTwoPi * (60.0f + 80.0f * std::exp(-30 * inBeat)) * inBeat) *
-                           Pluck(inBeat, 0.18f);
-        mix[i] = bass + arp + tick + kick;
-    }
-    const float loudest = std::max(dsp::Loudest(mix), 1e-6f);
-    std::vector<int16_t> out(frames);
-    for (size_t i = 0; i < frames; ++i)
-        out[i] = static_cast<int16_t>(std::lround(mix[i] / loudest * kPeak * 32767.0f));
-    return out;
+                // Bass: the root an octave down, on every eighth note.
+                const float inEighth = std::fmod(inBeat, half);
+                const float bass = 0.55f * Triangle(Hz(c.root - 12) * t) * Pluck(inEighth, half);
+                // Arpeggio: root, third, fifth, third up an octave, on sixteenth notes.
+                const float quarter = kBeat / 4;
+                const int step = static_cast<int>(inBeat / quarter);
+                const int notes[4] = {c.root + 12, c.third + 12, c.fifth + 12, c.third + 24};
+                const float inStep = inBeat - static_cast<float>(step) * quarter;
+                const float arp =
+                    0.18f * SoftSquare(Hz(notes[step % 4]) * t) * Pluck(inStep, quarter);
+                // Beat: a short noise tick on the off-beats and a low thump on the beats.
+                const float tick =
+                    inBeat > half ? 0.12f * dsp::Noise(rng) * Pluck(inBeat - half, 0.04f) : 0.0f;
+                const float kick =
+                    0.5f * std::sin(kTwoPi * (60.0f + 80.0f * std::exp(-30 * inBeat)) * inBeat) *
+                    Pluck(inBeat, 0.18f);
+                mix[i] = bass + arp + tick + kick;
+            }
+            const float loudest = std::max(dsp::Loudest(mix), 1e-6f);
+            std::vector<int16_t> out(frames);
+            for (size_t i = 0; i < frames; ++i)
+                out[i] = static_cast<int16_t>(std::lround(mix[i] / loudest * kPeak * 32767.0f));
+            return out;
+        }};
+}
+
+std::vector<int16_t> SynthMusicLoop() {
+    return PlanMusicLoop().make();
 }
 
 }  // namespace skewer::content

@@ -204,17 +204,35 @@ std::unique_ptr<Texture2D> VerticalGradient(int height, Color bottom, Color top)
     return tex;
 }
 
+namespace {
+
+/// Dims the painted icon and crosses it out in red: the look of a setting that is off.
+void CrossOut(Painter& p, float k) {
+    p.Fade(0.5f);
+    const Vec2 a = Vec2(20, 78) * k, b = Vec2(78, 18) * k;
+    p.Fill(Capsule(a, b, 7 * k), kWhite);
+    p.Fill(Capsule(a, b, 4.5f * k), {0.92f, 0.15f, 0.2f, 1});
+}
+
+}  // namespace
+
 std::unique_ptr<Texture2D> SettingIcon(Icon icon, bool on, int size) {
     Painter p(size, size);
     const float k = size / 96.0f;
     p.Fill(IconShape(icon, k), kWhite);
-    if (!on) {
-        p.Fade(0.5f);
-        const Vec2 a = Vec2(20, 78) * k, b = Vec2(78, 18) * k;
-        p.Fill(Capsule(a, b, 7 * k), kWhite);
-        p.Fill(Capsule(a, b, 4.5f * k), {0.92f, 0.15f, 0.2f, 1});
-    }
+    if (!on) CrossOut(p, k);
     return p.ToTexture();
+}
+
+SettingIcons SettingIconPair(Icon icon, int size) {
+    Painter p(size, size);
+    const float k = size / 96.0f;
+    p.Fill(IconShape(icon, k), kWhite);
+    SettingIcons icons;
+    icons.on = p.ToTexture();
+    CrossOut(p, k);
+    icons.off = p.ToTexture();
+    return icons;
 }
 
 }  // namespace skewer::content::ui_pictures

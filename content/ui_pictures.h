@@ -32,4 +32,11 @@ enum class Icon { Vibration, Music, Sound };
 /// A white icon of the setting; `on` false dims it and crosses it out in red.
 [[nodiscard]] std::unique_ptr<Texture2D> SettingIcon(Icon icon, bool on, int size);
 
+/// Both looks of a setting's icon, the same pixels as SettingIcon gives, the icon's shape
+/// painted once for the two.
+struct SettingIcons {
+    std::unique_ptr<Texture2D> on, off;
+};
+[[nodiscard]] SettingIcons SettingIconPair(Icon icon, int size);
+
 }  // namespace skewer::content::ui_pictures

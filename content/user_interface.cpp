@@ -296,15 +296,21 @@ SceneObject& Builder::Build() {
 }
 
 void RegisterGameAssets(RenderAssets& assets) {
-    auto icon = [&assets](const char* name, pic::Icon kind, bool on) {
-        return Whole(Painted(assets, name, [=] { return pic::SettingIcon(kind, on, kIconSize); }));
+    // Both looks of an icon at once: its shape is painted a single time.
+    auto icons = [&assets](const char* onName, const char* offName, pic::Icon kind) {
+        Texture2D* on = assets.Find<Texture2D>(onName);
+        Texture2D* off = assets.Find<Texture2D>(offName);
+        if (!on || !off) {
+            pic::SettingIcons made = pic::SettingIconPair(kind, kIconSize);
+            if (!on) on = &Painted(assets, onName, [&] { return std::move(made.on); });
+            if (!off) off = &Painted(assets, offName, [&] { return std::move(made.off); });
+        }
+        return std::pair{Whole(*on), Whole(*off)};
     };
-    const Sprite vibrationOn = icon("ui.vibrationOn", pic::Icon::Vibration, true);
-    const Sprite vibrationOff = icon("ui.vibrationOff", pic::Icon::Vibration, false);
-    const Sprite musicOn = icon("ui.musicOn", pic::Icon::Music, true);
-    const Sprite musicOff = icon("ui.musicOff", pic::Icon::Music, false);
-    const Sprite soundOn = icon("ui.soundOn", pic::Icon::Sound, true);
-    const Sprite soundOff = icon("ui.soundOff", pic::Icon::Sound, false);
+    const auto [vibrationOn, vibrationOff] =
+        icons("ui.vibrationOn", "ui.vibrationOff", pic::Icon::Vibration);
+    const auto [musicOn, musicOff] = icons("ui.musicOn", "ui.musicOff", pic::Icon::Music);
+    const auto [soundOn, soundOff] = icons("ui.soundOn", "ui.soundOff", pic::Icon::Sound);
     Resources::Register(GameAssets::kResourceName, [=](SceneObject& root) {
         auto& a = root.AddComponent<GameAssets>();
         a.vibrationOnSprite = vibrationOn;

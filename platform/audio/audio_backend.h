@@ -48,6 +48,9 @@ class AudioBackend {
     [[nodiscard]] virtual size_t voiceCount() const = 0;
     /// True when sound really comes out of a device.
     [[nodiscard]] virtual bool hasDevice() const = 0;
+    /// False for a back end that only times its voices: it is given clips without samples
+    /// (PcmData::silentFrames), so none need be made.
+    [[nodiscard]] virtual bool needsSamples() const { return true; }
 
   protected:
     /// Returns a new voice id, unique in the process.

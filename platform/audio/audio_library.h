@@ -1,5 +1,5 @@
 #pragma once
-// AudioLibrary: owns the clips made at start-up and keeps them for as long as it lives (the
+// AudioLibrary: owns the game's clips and keeps them for as long as it lives (the
 // whole run), so Ref<AudioClip> held by components stays valid. Clips are found by name.
 //
 // Use:
@@ -25,6 +25,8 @@ class AudioLibrary {
 
     /// Makes a clip and keeps it; a clip of the same name is replaced only in name lookups.
     AudioClip& Add(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
+    /// Makes a clip of `frames` frames whose samples are made on first use, and keeps it.
+    AudioClip& Add(std::string name, int sampleRate, int channels, size_t frames, SampleMaker make);
     /// Returns the newest clip with this name, or nullptr.
     [[nodiscard]] AudioClip* Find(std::string_view name) const;
     [[nodiscard]] size_t size() const { return clips_.size(); }

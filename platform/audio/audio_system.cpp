@@ -32,7 +32,7 @@ bool AudioSystem::HasCurrent() {
 
 VoiceId AudioSystem::Start(const AudioClip& clip, VoiceSettings settings) {
     if (clip.frameCount() == 0) return 0;
-    return backend_->Start(clip.pcm(), settings);
+    return backend_->Start(backend_->needsSamples() ? clip.pcm() : clip.timing(), settings);
 }
 
 void AudioSystem::Stop(VoiceId voice) {

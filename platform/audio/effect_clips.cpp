@@ -8,13 +8,16 @@ namespace skewer {
 
 EffectClips AddEffectClips(AudioLibrary& library, uint64_t seed) {
     EffectClips clips;
-    for (int v = 0; v < kNpcCryVariants; ++v) {
-        clips.npcCries.emplace_back(
-            library.Add(fmt::format("npc_cry_{}", v), kSynthRate, 1, SynthNpcCry(v, seed)));
-    }
-    clips.shieldImpact = library.Add("shield_impact", kSynthRate, 1, SynthShieldImpact(seed));
-    clips.bodyFall = library.Add("body_fall", kSynthRate, 1, SynthBodyFall(seed));
-    clips.spearThrow = library.Add("spear_throw", kSynthRate, 1, SynthSpearThrow(seed));
+    // Made when first played: a run that plays no sound (headless) makes none.
+    auto add = [&library](std::string name, SynthSound sound) {
+        return Ref<AudioClip>(
+            library.Add(std::move(name), kSynthRate, 1, sound.frames, std::move(sound.make)));
+    };
+    for (int v = 0; v < kNpcCryVariants; ++v)
+        clips.npcCries.push_back(add(fmt::format("npc_cry_{}", v), PlanNpcCry(v, seed)));
+    clips.shieldImpact = add("shield_impact", PlanShieldImpact(seed));
+    clips.bodyFall = add("body_fall", PlanBodyFall(seed));
+    clips.spearThrow = add("spear_throw", PlanSpearThrow(seed));
     return clips;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The game's sound effects, synthesised at start-up (synth.h) and kept in an AudioLibrary.
+// The game's sound effects (synth.h), kept in an AudioLibrary; each is synthesised the first
+// time it is played.
 //
 // Use: EffectClips clips = AddEffectClips(library, seed);
 //      gameManager.npcCryingClips = clips.npcCries; ...
@@ -20,8 +21,8 @@ struct EffectClips {
     Ref<AudioClip> spearThrow;             ///< "spear_throw"
 };
 
-/// Synthesises every effect from `seed`, adds them to `library` under the names above and
-/// returns them.
+/// Adds every effect, made from `seed` when first played, to `library` under the names above
+/// and returns them.
 EffectClips AddEffectClips(AudioLibrary& library, uint64_t seed);
 
 }  // namespace skewer

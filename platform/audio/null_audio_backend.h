@@ -24,6 +24,7 @@ class NullAudioBackend final : public AudioBackend {
     void Advance(float realSeconds) override;
     [[nodiscard]] size_t voiceCount() const override { return voices_.size(); }
     [[nodiscard]] bool hasDevice() const override { return false; }
+    [[nodiscard]] bool needsSamples() const override { return false; }
 
     /// Returns the voice's play position in seconds of the clip, or -1 when it is not playing.
     [[nodiscard]] double position(VoiceId voice) const;

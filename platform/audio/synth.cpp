@@ -44,7 +44,7 @@ constexpr float kEdgeFormant = 3300, kEdgeBandwidth = 250;
 
 }  // namespace
 
-std::vector<int16_t> SynthNpcCry(int variant, uint64_t seed) {
+SynthSound PlanNpcCry(int variant, uint64_t seed) {
     const int index = ((variant % kNpcCryVariants) + kNpcCryVariants) % kNpcCryVariants;
     Voice v = kVoices[index];
     Rng rng = StreamFor(seed, 0x100 + static_cast<uint64_t>(index));
@@ -54,76 +54,81 @@ std::vector<int16_t> SynthNpcCry(int variant, uint64_t seed) {
     const float vibratoHz = rng.Range(4.5f, 6.5f);
 
     const size_t n = Frames(v.seconds);
-    std::vector<float> voicedPart(n), hissPart(n);
-    Resonator formant[3], edge;
-    float lastVoiced = 0;
-    edge.Set(kEdgeFormant * v.formants, kEdgeBandwidth);
-    Biquad hiss;
-    hiss.BandPass(3600.0f * v.formants, 1.6f);
-    double phase = 0;
-    float wobble = 0;  // slowly wandering pitch jitter
-    for (size_t i = 0; i < n; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        const float u = t / v.seconds;
+    return {
+        n, [=]() mutable {
+            std::vector<float> voicedPart(n), hissPart(n);
+            Resonator formant[3], edge;
+            float lastVoiced = 0;
+            edge.Set(kEdgeFormant * v.formants, kEdgeBandwidth);
+            Biquad hiss;
+            hiss.BandPass(3600.0f * v.formants, 1.6f);
+            double phase = 0;
+            float wobble = 0;  // slowly wandering pitch jitter
+            for (size_t i = 0; i < n; ++i) {
+                const float t = static_cast<float>(i) / kRate;
+                const float u = t / v.seconds;
 
-        // Pitch: a quick rise of the shout, then a long fall; vibrato grows as it fades.
-        const float rise = SmoothStep(0.0f, 0.12f, u);
-        const float fall = std::pow(v.fall, SmoothStep(0.1f, 1.0f, u));
-        wobble += (Noise(rng) * 0.02f - wobble) * 0.002f;
-        const float vibrato = 1.0f + 0.02f * u * std::sin(kTwoPi * vibratoHz * t);
-        const float f0 = v.pitch * (1.0f + 0.15f * rise) * fall * vibrato * (1.0f + wobble);
-        phase += f0 / kRate;
-        phase -= std::floor(phase);
+                // Pitch: a quick rise of the shout, then a long fall; vibrato grows as it fades.
+                const float rise = SmoothStep(0.0f, 0.12f, u);
+                const float fall = std::pow(v.fall, SmoothStep(0.1f, 1.0f, u));
+                wobble += (Noise(rng) * 0.02f - wobble) * 0.002f;
+                const float vibrato = 1.0f + 0.02f * u * std::sin(kTwoPi * vibratoHz * t);
+                const float f0 = v.pitch * (1.0f + 0.15f * rise) * fall * vibrato * (1.0f + wobble);
+                phase += f0 / kRate;
+                phase -= std::floor(phase);
 
-        // Voiced source: harmonics up to 6 kHz falling off as 1/k (a soft sawtooth), summed by
-        // the sine recurrence so each costs one multiply-add.
-        const float theta = kTwoPi * static_cast<float>(phase);
-        const int harmonics = std::max(1, static_cast<int>(6000.0f / f0));
-        const float twoCos = 2.0f * std::cos(theta);
-        float sPrev = 0, s = std::sin(theta), source = 0;
-        for (int k = 1; k <= harmonics; ++k) {
-            source += s / static_cast<float>(k);
-            const float next = twoCos * s - sPrev;
-            sPrev = s;
-            s = next;
-        }
-        source += 0.06f * Noise(rng);  // breath
+                // Voiced source: harmonics up to 6 kHz falling off as 1/k (a soft sawtooth), summed
+                // by the sine recurrence so each costs one multiply-add.
+                const float theta = kTwoPi * static_cast<float>(phase);
+                const int harmonics = std::max(1, static_cast<int>(6000.0f / f0));
+                const float twoCos = 2.0f * std::cos(theta);
+                float sPrev = 0, s = std::sin(theta), source = 0;
+                for (int k = 1; k <= harmonics; ++k) {
+                    source += s / static_cast<float>(k);
+                    const float next = twoCos * s - sPrev;
+                    sPrev = s;
+                    s = next;
+                }
+                source += 0.06f * Noise(rng);  // breath
 
-        // Formants glide from the open vowel to the rounded one.
-        if (i % 16 == 0) {
-            const float round = SmoothStep(0.15f, 0.75f, u);
-            for (int f = 0; f < 3; ++f) {
-                const float hz = kOpenVowel[f] + (kRoundVowel[f] - kOpenVowel[f]) * round;
-                formant[f].Set(hz * v.formants, kBandwidth[f]);
+                // Formants glide from the open vowel to the rounded one.
+                if (i % 16 == 0) {
+                    const float round = SmoothStep(0.15f, 0.75f, u);
+                    for (int f = 0; f < 3; ++f) {
+                        const float hz = kOpenVowel[f] + (kRoundVowel[f] - kOpenVowel[f]) * round;
+                        formant[f].Set(hz * v.formants, kBandwidth[f]);
+                    }
+                }
+                float tract = source;
+                for (Resonator& f : formant) tract = f(tract);
+                tract = edge(tract);
+                const float voiced =
+                    tract - lastVoiced;  // the lips lift the highs, 6 dB per octave
+                lastVoiced = tract;
+
+                // Loud at once, then weakening as the breath runs out, and gone before the "ch".
+                const float voicedLevel = SmoothStep(0.0f, 0.06f, u) *
+                                          (1.0f - 0.45f * SmoothStep(0.15f, 0.7f, u)) *
+                                          (1.0f - SmoothStep(0.62f, 0.86f, u));
+                const float hissLevel =
+                    SmoothStep(0.74f, 0.84f, u) * (1.0f - SmoothStep(0.88f, 1.0f, u));
+                voicedPart[i] = voiced * voicedLevel;
+                hissPart[i] = hissLevel * hiss(Noise(rng));
             }
-        }
-        float tract = source;
-        for (Resonator& f : formant) tract = f(tract);
-        tract = edge(tract);
-        const float voiced = tract - lastVoiced;  // the lips lift the highs, 6 dB per octave
-        lastVoiced = tract;
-
-        // Loud at once, then weakening as the breath runs out, and gone before the "ch".
-        const float voicedLevel = SmoothStep(0.0f, 0.06f, u) *
-                                  (1.0f - 0.45f * SmoothStep(0.15f, 0.7f, u)) *
-                                  (1.0f - SmoothStep(0.62f, 0.86f, u));
-        const float hissLevel = SmoothStep(0.74f, 0.84f, u) * (1.0f - SmoothStep(0.88f, 1.0f, u));
-        voicedPart[i] = voiced * voicedLevel;
-        hissPart[i] = hissLevel * hiss(Noise(rng));
-    }
-    // Balance the two parts by their peaks.
-    std::vector<float> sound(n);
-    const float voicedPeak = Loudest(voicedPart), hissPeak = Loudest(hissPart);
-    for (size_t i = 0; i < n; ++i) {
-        sound[i] = voicedPart[i] / voicedPeak;
-        if (hissPeak > 0) sound[i] += v.fricative * hissPart[i] / hissPeak;
-    }
-    return Finish(sound, 0.8f, 0.01f, 0.03f);
+            // Balance the two parts by their peaks.
+            std::vector<float> sound(n);
+            const float voicedPeak = Loudest(voicedPart), hissPeak = Loudest(hissPart);
+            for (size_t i = 0; i < n; ++i) {
+                sound[i] = voicedPart[i] / voicedPeak;
+                if (hissPeak > 0) sound[i] += v.fricative * hissPart[i] / hissPeak;
+            }
+            return Finish(sound, 0.8f, 0.01f, 0.03f);
+        }};
 }
 
 // --- Shield impact ----------------------------------------------------------------------------
 
-std::vector<int16_t> SynthShieldImpact(uint64_t seed) {
+SynthSound PlanShieldImpact(uint64_t seed) {
     struct Partial {
         float ratio, level, decaySeconds;
     };
@@ -149,82 +154,110 @@ std::vector<int16_t> SynthShieldImpact(uint64_t seed) {
     }
 
     const size_t n = Frames(kSeconds);
-    std::vector<float> sound(n);
-    Biquad click;
-    click.HighPass(2500.0f, 0.7f);
-    for (size_t i = 0; i < n; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        float ring = 0;
-        for (const Mode& m : modes)
-            ring += m.level * std::exp(-t / m.decay) * std::sin(kTwoPi * m.hz * t + m.phase);
-        const float hit = 1.5f * std::exp(-t / 0.004f) * click(Noise(rng));
-        sound[i] = ring + hit;
-    }
-    return Finish(sound, 0.7f, 0.001f, 0.08f);
+    return {n, [=]() mutable {
+                std::vector<float> sound(n);
+                Biquad click;
+                click.HighPass(2500.0f, 0.7f);
+                for (size_t i = 0; i < n; ++i) {
+                    const float t = static_cast<float>(i) / kRate;
+                    float ring = 0;
+                    for (const Mode& m : modes)
+                        ring += m.level * std::exp(-t / m.decay) *
+                                std::sin(kTwoPi * m.hz * t + m.phase);
+                    const float hit = 1.5f * std::exp(-t / 0.004f) * click(Noise(rng));
+                    sound[i] = ring + hit;
+                }
+                return Finish(sound, 0.7f, 0.001f, 0.08f);
+            }};
 }
 
 // --- Body fall --------------------------------------------------------------------------------
 
-std::vector<int16_t> SynthBodyFall(uint64_t seed) {
+SynthSound PlanBodyFall(uint64_t seed) {
     Rng rng = StreamFor(seed, 0x300);
     const float seconds = 0.42f;
     const float startHz = 95.0f * Jitter(rng, 0.08f);
     const float reboundAt = rng.Range(0.085f, 0.12f);  // the body settles a moment later
 
     const size_t n = Frames(seconds);
-    std::vector<float> sound(n);
-    Biquad dull, slap;
-    dull.LowPass(320.0f, 0.8f);
-    slap.BandPass(1400.0f, 1.2f);
-    double phase = 0, reboundPhase = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        // The thump: a sine falling from startHz to about 40 Hz as the ground gives.
-        const float hz = 40.0f + (startHz - 40.0f) * std::exp(-t / 0.05f);
-        phase += hz / kRate;
-        const float thump = std::exp(-t / 0.09f) * std::sin(kTwoPi * static_cast<float>(phase));
+    return {n, [=]() mutable {
+                std::vector<float> sound(n);
+                Biquad dull, slap;
+                dull.LowPass(320.0f, 0.8f);
+                slap.BandPass(1400.0f, 1.2f);
+                double phase = 0, reboundPhase = 0;
+                for (size_t i = 0; i < n; ++i) {
+                    const float t = static_cast<float>(i) / kRate;
+                    // The thump: a sine falling from startHz to about 40 Hz as the ground gives.
+                    const float hz = 40.0f + (startHz - 40.0f) * std::exp(-t / 0.05f);
+                    phase += hz / kRate;
+                    const float thump =
+                        std::exp(-t / 0.09f) * std::sin(kTwoPi * static_cast<float>(phase));
 
-        const float tr = t - reboundAt;
-        float rebound = 0;
-        if (tr > 0) {
-            reboundPhase += (35.0f + 35.0f * std::exp(-tr / 0.04f)) / kRate;
-            rebound = 0.35f * SmoothStep(0.0f, 0.004f, tr) * std::exp(-tr / 0.06f) *
-                      std::sin(kTwoPi * static_cast<float>(reboundPhase));
-        }
-        const float noise = Noise(rng);
-        const float body = 2.2f * std::exp(-t / 0.04f) * dull(noise);
-        const float skin = 0.25f * std::exp(-t / 0.012f) * slap(noise);
-        sound[i] = SmoothStep(0.0f, 0.004f, t) * (thump + body + skin) + rebound;
-    }
-    return Finish(sound, 0.9f, 0.002f, 0.05f);
+                    const float tr = t - reboundAt;
+                    float rebound = 0;
+                    if (tr > 0) {
+                        reboundPhase += (35.0f + 35.0f * std::exp(-tr / 0.04f)) / kRate;
+                        rebound = 0.35f * SmoothStep(0.0f, 0.004f, tr) * std::exp(-tr / 0.06f) *
+                                  std::sin(kTwoPi * static_cast<float>(reboundPhase));
+                    }
+                    const float noise = Noise(rng);
+                    const float body = 2.2f * std::exp(-t / 0.04f) * dull(noise);
+                    const float skin = 0.25f * std::exp(-t / 0.012f) * slap(noise);
+                    sound[i] = SmoothStep(0.0f, 0.004f, t) * (thump + body + skin) + rebound;
+                }
+                return Finish(sound, 0.9f, 0.002f, 0.05f);
+            }};
 }
 
 // --- Spear throw ------------------------------------------------------------------------------
 
-std::vector<int16_t> SynthSpearThrow(uint64_t seed) {
+SynthSound PlanSpearThrow(uint64_t seed) {
     Rng rng = StreamFor(seed, 0x400);
     const float seconds = 0.6f * Jitter(rng, 0.08f);
     const float topHz = 2600.0f * Jitter(rng, 0.1f);
     const float flutterHz = rng.Range(14.0f, 22.0f);  // the shaft's quiver
 
     const size_t n = Frames(seconds);
-    std::vector<float> sound(n);
-    Biquad body, air;
-    for (size_t i = 0; i < n; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        const float u = t / seconds;
-        // It passes by: the band rises to its top just before the middle and falls again.
-        const float pass = std::pow(std::sin(std::numbers::pi_v<float> * std::pow(u, 0.8f)), 1.5f);
-        if (i % 16 == 0) {
-            const float hz = 350.0f * std::pow(topHz / 350.0f, pass);
-            body.BandPass(hz, 2.5f);
-            air.BandPass(hz * 1.9f, 3.0f);
-        }
-        const float noise = Noise(rng);
-        const float flutter = 1.0f + 0.15f * std::sin(kTwoPi * flutterHz * t);
-        sound[i] = pass * pass * flutter * (body(noise) + 0.4f * air(noise));
-    }
-    return Finish(sound, 0.6f, 0.01f, 0.05f);
+    return {n, [=]() mutable {
+                std::vector<float> sound(n);
+                Biquad body, air;
+                for (size_t i = 0; i < n; ++i) {
+                    const float t = static_cast<float>(i) / kRate;
+                    const float u = t / seconds;
+                    // It passes by: the band rises to its top just before the middle and falls
+                    // again.
+                    const float pass =
+                        std::pow(std::sin(std::numbers::pi_v<float> * std::pow(u, 0.8f)), 1.5f);
+                    if (i % 16 == 0) {
+                        const float hz = 350.0f * std::pow(topHz / 350.0f, pass);
+                        body.BandPass(hz, 2.5f);
+                        air.BandPass(hz * 1.9f, 3.0f);
+                    }
+                    const float noise = Noise(rng);
+                    const float flutter = 1.0f + 0.15f * std::sin(kTwoPi * flutterHz * t);
+                    sound[i] = pass * pass * flutter * (body(noise) + 0.4f * air(noise));
+                }
+                return Finish(sound, 0.6f, 0.01f, 0.05f);
+            }};
+}
+
+// --- Samples at once ---------------------------------------------------------------------------
+
+std::vector<int16_t> SynthNpcCry(int variant, uint64_t seed) {
+    return PlanNpcCry(variant, seed).make();
+}
+
+std::vector<int16_t> SynthShieldImpact(uint64_t seed) {
+    return PlanShieldImpact(seed).make();
+}
+
+std::vector<int16_t> SynthBodyFall(uint64_t seed) {
+    return PlanBodyFall(seed).make();
+}
+
+std::vector<int16_t> SynthSpearThrow(uint64_t seed) {
+    return PlanSpearThrow(seed).make();
 }
 
 }  // namespace skewer

@@ -1,5 +1,5 @@
 #pragma once
-// The synthesiser that makes the game's sound effects at start-up, so no sound files are
+// The synthesiser that makes the game's sound effects (when first played), so no sound files are
 // needed. Each function is pure: the same arguments give the same samples every time.
 // All sounds are mono, 16-bit, at kSynthRate, shorter than 1.5 s, normalised below full scale
 // and faded in and out so they start and end at silence (no clicks).
@@ -7,8 +7,11 @@
 // Use: library.Add("body_fall", kSynthRate, 1, SynthBodyFall(seed));
 // or AddEffectClips (effect_clips.h) for the whole set.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "platform/audio/audio_clip.h"
 
 namespace skewer {
 
@@ -16,6 +19,19 @@ namespace skewer {
 inline constexpr int kSynthRate = 44100;
 /// Number of distinct NPC voices SynthNpcCry makes.
 inline constexpr int kNpcCryVariants = 4;
+
+/// A sound's length and the maker of its samples: the length is known at once, the samples are
+/// made only when they are needed (AudioLibrary::Add with a SampleMaker). The Plan functions give
+/// these; the Synth functions make the same samples at once.
+struct SynthSound {
+    size_t frames = 0;
+    SampleMaker make;
+};
+
+[[nodiscard]] SynthSound PlanNpcCry(int variant, uint64_t seed);
+[[nodiscard]] SynthSound PlanShieldImpact(uint64_t seed);
+[[nodiscard]] SynthSound PlanBodyFall(uint64_t seed);
+[[nodiscard]] SynthSound PlanSpearThrow(uint64_t seed);
 
 /// Makes an NPC's cry of pain: a short, falling "ouch" from a voiced source shaped by moving
 /// formants; `variant` (taken modulo kNpcCryVariants) picks the voice, `seed` varies it a little.

@@ -42,6 +42,10 @@ PhysicsWorld::Backend::Backend(PhysicsWorld& owner) : owner_(owner) {
     layerMatrix_.fill(0xffffffffu);
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    // Bullet's deferred pair search (every step, the whole tree of moving boxes against
+    // itself and the still ones) gives the same results and saved 4 % of a busy level's
+    // instructions, but cost a crowd of idle enemies a third of its frame: pairs are looked
+    // for as boxes move, so what stands still costs nothing.
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),

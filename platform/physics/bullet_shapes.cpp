@@ -164,6 +164,7 @@ Pose PhysicsWorld::Backend::ColliderWorldFrame(const ColliderEntry& c) const {
 // --- Bodies ----------------------------------------------------------------------------------
 
 Pose PhysicsWorld::Backend::BodyObjectPose(const BodyEntry& e) const {
+    if (e.resting) return WorldPose(e.component->transform()).rigid();  // Bullet's is old
     if (e.body) return ComposeInverse(ToPose(e.body->getWorldTransform()), e.comOffset);
     return WorldPose(e.component->transform()).rigid();
 }
@@ -256,6 +257,7 @@ void PhysicsWorld::Backend::AddBodyToBullet(int slot) {
     const int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
                                                 btCollisionObject::CF_KINEMATIC_OBJECT);
     if (kinematic) {
+        if (!e.added || !e.kinematic) e.pathStarted = false;  // starts where its transform is
         b.setMassProps(0, btVector3(0, 0, 0));
         b.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         b.setLinearVelocity(btVector3(0, 0, 0));
@@ -278,6 +280,7 @@ void PhysicsWorld::Backend::AddBodyToBullet(int slot) {
     b.setInterpolationWorldTransform(b.getWorldTransform());
     e.kinematic = kinematic;
     e.idle = false;  // awake as set above until SettleIdleBodies says otherwise
+    e.still = false;
     idleDirty_ = true;
     e.layer = rb.object().layer();
     world_->addRigidBody(&b, GroupOf(e.layer), -1);

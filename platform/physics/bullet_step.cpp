@@ -9,18 +9,21 @@ namespace skewer {
 
 using namespace bullet;
 
-void PhysicsWorld::Backend::Step(float dt) {
+void PhysicsWorld::Backend::Step(float dt, const StepClock& clock) {
     Flush();
     CheckHierarchy();
+    TimeKinematicPaths(dt, clock);
     SyncBodies(dt);
     SyncColliders();
     Flush();  // shapes whose scale changed
     MakeJoints();
     SettleIdleBodies();
+    KeepCarriedAtRest(dt);
     world_->stepSimulation(dt, /*maxSubSteps=*/0);  // exactly one step of dt
     lastStep_ = dt;
     HoldFrozenAxes();
     WriteBodies();
+    SettleCarried(dt);
     CollectPairs();
     DiffPairs();
     Dispatch();
@@ -52,13 +55,71 @@ ScaledPose PhysicsWorld::Backend::ParentPose(const BodyEntry& e) const {
     return parent ? WorldPose(*parent) : ScaledPose{};
 }
 
+void PhysicsWorld::Backend::TimeKinematicPaths(float dt, const StepClock& clock) {
+    pathShare_ = 1;
+    if (clock.frame == 0) {  // no frames: every step reaches its targets
+        pathFrame_ = 0;
+        return;
+    }
+    // The targets were set during the previous frame: they stand for its end. The body moves
+    // towards them as game time moves through this frame, one frame behind its transform, so
+    // that steps and frames need not line up.
+    if (clock.frame != pathFrame_) {
+        pathTimeBefore_ = pathFrame_ == 0 ? clock.frameEnd - clock.frameSeconds : pathTime_;
+        pathTime_ = clock.frameEnd - clock.frameSeconds;
+        pathFrame_ = clock.frame;
+    }
+    // Game time of this frame that is left once this step has run, seconds.
+    const double left = leftover_ + clock.frameSeconds - (steppedThisFrame_ + dt);
+    const double span = pathTime_ - pathTimeBefore_;
+    if (span > 0) pathShare_ = static_cast<float>(std::clamp(1 - left / span, 0.0, 1.0));
+}
+
+Pose PhysicsWorld::Backend::KinematicPose(BodyEntry& e, const Pose& target,
+                                          bool moveRequested) const {
+    if (pathFrame_ == 0 || !e.pathStarted || moveRequested) {
+        // First seen, asked to move, or no frames: there at once.
+        if (!e.pathStarted) e.placed = target.position;
+        e.pathStarted = true;
+        e.pathFrom = e.pathTo = target;
+        e.pathFrame = pathFrame_;
+    } else if (e.pathFrame != pathFrame_) {
+        e.pathFrom = e.pathTo;
+        e.pathTo = target;
+        e.pathFrame = pathFrame_;
+    } else if (target.position != e.pathTo.position || target.rotation != e.pathTo.rotation) {
+        // Moved between two steps of one frame (by a physics-step hook): there at this step.
+        e.pathFrom = e.pathTo = target;
+    }
+    if (pathShare_ >= 1 ||
+        (e.pathFrom.position == e.pathTo.position && e.pathFrom.rotation == e.pathTo.rotation))
+        return e.pathTo;
+    return {glm::mix(e.pathFrom.position, e.pathTo.position, pathShare_),
+            glm::slerp(e.pathFrom.rotation, e.pathTo.rotation, pathShare_)};
+}
+
+bool PhysicsWorld::Backend::StillIdle(const BodyEntry& e) const {
+    // Its transform and its parent's are as they were at the last step.
+    const Transform& t = *e.transform;
+    if (t.localPosition() != e.syncedPosition || t.localRotation() != e.syncedRotation ||
+        t.localScale() != e.syncedScale)
+        return false;
+    if (e.parentBody >= 0) return !bodies_[e.parentBody]->moved;
+    return t.parent() == nullptr;
+}
+
 void PhysicsWorld::Backend::SyncBodies(float dt) {
     for (int slot : order_) {
         BodyEntry& e = *bodies_[slot];
         Transform& t = *e.transform;
         btRigidBody& b = *e.body;
         e.moved = false;
+        e.codeMoved = false;
         const bool moveRequested = e.movePosition || e.moveRotation;
+        if (e.kinematic && e.idle && e.still && !moveRequested && StillIdle(e)) {
+            e.stepVelocity = Vec3(0);  // an idle bone standing still costs nothing
+            continue;
+        }
         if (e.kinematic) {
             const ScaledPose parent = ParentPose(e);
             if (moveRequested) {
@@ -71,12 +132,24 @@ void PhysicsWorld::Backend::SyncBodies(float dt) {
             const ScaledPose w =
                 ComposeLocal(parent, t.localPosition(), t.localRotation(), t.localScale());
             e.moved = w.position != e.world.position || w.rotation != e.world.rotation;
-            e.stepVelocity = (w.position - e.world.position) / dt;
             e.world = w;
+            const Pose pose = KinematicPose(e, w.rigid(), moveRequested);
+            e.stepVelocity = (pose.position - e.placed) / dt;
+            e.placed = pose.position;
             // Bullet derives the kinematic velocity from the last pose to this one; an idle body
             // keeps the last pose where Bullet would have.
             if (e.idle) b.setInterpolationWorldTransform(b.getWorldTransform());
-            b.setWorldTransform(ToBt(Compose(w.rigid(), e.comOffset)));
+            b.setWorldTransform(ToBt(Compose(pose, e.comOffset)));
+            // Unchanged since the last step, and Bullet holds it there with no speed: it may
+            // be left alone until something changes.
+            const bool unchanged = !e.moved && pose.position == e.placedBefore &&
+                                   e.pathFrom.position == e.pathTo.position &&
+                                   e.pathFrom.rotation == e.pathTo.rotation;
+            e.placedBefore = pose.position;
+            e.still = e.idle && unchanged;
+            e.syncedPosition = t.localPosition();
+            e.syncedRotation = t.localRotation();
+            e.syncedScale = t.localScale();
         } else {
             const Vec3 lp = t.localPosition();
             const Quat lr = t.localRotation();
@@ -101,6 +174,7 @@ void PhysicsWorld::Backend::SyncBodies(float dt) {
                 e.writtenRotation = t.localRotation();
                 e.previous = e.current = w.rigid();
                 e.moved = true;
+                e.codeMoved = !e.teleport;
                 e.teleport = false;
             }
             if (e.hasForces) ApplyRequests(e, dt);
@@ -115,6 +189,7 @@ void PhysicsWorld::Backend::SyncBodies(float dt) {
 void PhysicsWorld::Backend::SettleIdleBodies() {
     if (!idleDirty_) return;
     idleDirty_ = false;
+    FindCarriedGroups();
     for (auto& e : bodies_)
         if (e) e->drivesSimulated = false;
     for (const auto& j : joints_) {
@@ -212,7 +287,7 @@ void PhysicsWorld::Backend::WriteTransform(BodyEntry& e, const Pose& world) {
 void PhysicsWorld::Backend::WriteBodies() {
     for (int slot : order_) {
         BodyEntry& e = *bodies_[slot];
-        if (e.kinematic) continue;
+        if (e.kinematic || e.resting) continue;  // resting bodies move with their carrier
         const bool parentMoved = e.parentBody >= 0 && bodies_[e.parentBody]->moved;
         if (!e.body->isActive() && !parentMoved) {  // asleep where it was
             e.previous = e.current;
@@ -234,7 +309,7 @@ void PhysicsWorld::Backend::WriteInterpolated(float deltaTime, float fixedDeltaT
     for (int slot : order_) {
         BodyEntry& e = *bodies_[slot];
         e.moved = false;
-        if (!e.component || e.kinematic) continue;  // left the world since the last step
+        if (!e.component || e.kinematic || e.resting) continue;  // left, or moved elsewhere
         if (e.interpolate) {
             any = true;
             WriteTransform(e, {glm::mix(e.previous.position, e.current.position, alpha),

@@ -49,7 +49,12 @@ bool PhysicsWorld::GetLayerCollision(int a, int b) const {
 }
 
 void PhysicsWorld::StepPhysics(float fixedDeltaTime) {
-    backend_->Step(fixedDeltaTime);
+    bullet::StepClock clock;
+    if (Engine::HasCurrent()) {
+        const TimeState& t = Engine::Current().time();
+        clock = {.frame = t.frameCount, .frameEnd = t.time, .frameSeconds = t.deltaTime};
+    }
+    backend_->Step(fixedDeltaTime, clock);
 }
 
 void PhysicsWorld::PollExternal() {

@@ -18,9 +18,9 @@
 //
 // One physics step, in this order:
 //  1. structural changes since the last step are applied;
-//  2. kinematic bodies take the pose of their transforms; a simulated body whose transform was
-//     set by code since the last step is moved there; pending MovePosition / MoveRotation
-//     requests, forces and velocity changes are applied;
+//  2. kinematic bodies move towards the pose of their transforms (below); a simulated body
+//     whose transform was set by code since the last step is moved there; pending
+//     MovePosition / MoveRotation requests, forces and velocity changes are applied;
 //  3. joints added or re-connected since the last step are made;
 //  4. Bullet advances by exactly one step of `fixedDeltaTime` seconds;
 //  5. simulated bodies write their poses to their transforms (parents before children);
@@ -37,6 +37,26 @@
 // run is the same every time. Before each callback both colliders and the receiving object are
 // checked again: a report may destroy, add, disable or deactivate anything. A pair whose
 // collider leaves the world ends without a report.
+//
+// Kinematic bodies: what code does to a kinematic body's transform during a frame is reached
+// over the physics steps of the next frame, in proportion to how far each step has gone into
+// that frame's game time: the body follows its transform exactly one frame behind, moving as
+// evenly as the transform did, even when frames and steps do not line up (60 frames against 50
+// steps a second gives frames with no step and frames with two). Bodies carried on it (jointed
+// ragdolls) then see no jolt. A body that just entered the world or turned kinematic, a
+// MovePosition / MoveRotation request, and a transform set between two steps of one frame (by
+// a physics-step hook) are there at the next step. Triggers follow their transforms at once.
+//
+// Carried bodies at rest: simulated bodies that hang by joints from a kinematic body (a
+// ragdoll fixed on the spear) and have moved with it as if fixed to it for half a second (each
+// within 0.8 m/s and 2 rad/s of the carrier's motion at its centre of mass, while the carrier
+// changed its own motion by less than 1 m/s^2 and 2 rad/s^2) rest on it: Bullet stops solving
+// them and they move with the carrier in the pose they had, one pose written a step for the
+// whole group (Rigidbody::isCarriedAtRest). They are full bodies again, where the carrier
+// holds them and moving with it, at the step where the carrier speeds up, slows down or turns
+// faster than that (a stance change, the throw), stops being kinematic or leaves, the joints
+// between them change, or one of them is pushed, moved by code, woken or touched by a moving
+// body.
 //
 // Interpolation: a body with RigidbodyInterpolation::Interpolate does not write its pose in
 // step 5; instead, once per frame after all physics steps (PollExternal, frame step 6), its

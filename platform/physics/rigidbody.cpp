@@ -102,6 +102,11 @@ Vec3 Rigidbody::velocity() const {
             IdleVelocity(e, backend.lastStep(), linear, angular);
             return ToVec(linear);
         }
+        if (e.resting) {
+            Vec3 linear, angular;
+            backend.RestingMotion(e, linear, angular);
+            return linear;
+        }
         if (e.body && e.inBullet) return ToVec(e.body->getLinearVelocity());
     }
     return velocity_;
@@ -124,6 +129,11 @@ Vec3 Rigidbody::angularVelocity() const {
             btVector3 linear, angular;
             IdleVelocity(e, backend.lastStep(), linear, angular);
             return ToVec(angular);
+        }
+        if (e.resting) {
+            Vec3 linear, angular;
+            backend.RestingMotion(e, linear, angular);
+            return angular;
         }
         if (e.body && e.inBullet) return ToVec(e.body->getAngularVelocity());
     }
@@ -239,7 +249,12 @@ bool Rigidbody::IsSleeping() const {
     if (!slot_.world) return false;
     const BodyEntry& e = slot_.world->backend().body(slot_.index);
     // An idle kinematic body sleeps only inside Bullet: it still moves with its transform.
-    return e.body && !e.idle && e.body->getActivationState() == ISLAND_SLEEPING;
+    // So does one at rest on a carrier: it moves with it.
+    return e.body && !e.idle && !e.resting && e.body->getActivationState() == ISLAND_SLEEPING;
+}
+
+bool Rigidbody::isCarriedAtRest() const {
+    return slot_.world && slot_.world->backend().body(slot_.index).resting;
 }
 
 void Rigidbody::WakeUp() {

@@ -132,8 +132,11 @@ class Rigidbody : public ComponentOf<Rigidbody> {
     [[nodiscard]] Vec3 worldCenterOfMass() const;
     /// True while the simulation has put the body to sleep.
     [[nodiscard]] bool IsSleeping() const;
-    /// Wakes the body up.
+    /// Wakes the body up (and, at rest on a carrier, the bodies that rest with it).
     void WakeUp();
+    /// True while the body hangs still from a kinematic body that carries it and so is not
+    /// simulated (see PhysicsWorld: carried bodies at rest); it still moves with its carrier.
+    [[nodiscard]] bool isCarriedAtRest() const;
     /// True while the body is in a physics world.
     [[nodiscard]] bool isInWorld() const { return slot_.inWorld(); }
 

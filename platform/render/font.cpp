@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <fmt/format.h>
@@ -22,6 +21,21 @@ constexpr float kTallBake = 32;  // bakes from this height up are oversampled ve
 
 }  // namespace
 
+/// What baking more heights needs: the font file, stb's packer over the atlas's coverage
+/// (rows from the top, as stb writes them) and the pixels handed to the atlas texture.
+struct Font::Packer {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    std::vector<unsigned char> coverage;
+    stbtt_pack_context pack{};
+    bool packing = false;
+    bool full = false;  // a bake did not fit: no more are tried
+
+    ~Packer() {
+        if (packing) stbtt_PackEnd(&pack);
+    }
+};
+
 Font::Font(const std::filesystem::path& path) {
     auto fail = [&](const std::string& reason) {
         Log::Error(fmt::format("Cannot load the font {}: {}", path.string(), reason));
@@ -31,32 +45,26 @@ Font::Font(const std::filesystem::path& path) {
         fail(std::strerror(errno));
         return;
     }
-    const std::vector<unsigned char> data{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    stbtt_fontinfo info;
+    auto packer = std::make_unique<Packer>();
+    // In one read: the file is most of a megabyte.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        packer->data.resize(static_cast<size_t>(size));
+        if (!in.read(reinterpret_cast<char*>(packer->data.data()), size)) packer->data.clear();
+    }
+    const std::vector<unsigned char>& data = packer->data;
+    stbtt_fontinfo& info = packer->info;
     if (data.empty() ||
         !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
         fail("not a TrueType font");
         return;
     }
-
-    // stb rasterises with rows from the top; the atlas texture has rows from the bottom.
-    std::vector<unsigned char> coverage(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
-    stbtt_pack_context pack;
-    std::array<std::array<stbtt_packedchar, kCount>, kBakeHeights.size()> packed{};
-    bool ok = stbtt_PackBegin(&pack, coverage.data(), kAtlasSize, kAtlasSize - kWhiteRows,
-                              kAtlasSize, 1, nullptr) != 0;
-    if (ok) {
-        for (size_t b = 0; ok && b < kBakeHeights.size(); ++b) {
-            // Twice across for smooth sub-pixel pen positions; the 2D pass puts baselines on
-            // whole pixels, so only the sizes that get scaled up a lot need it vertically.
-            stbtt_PackSetOversampling(&pack, 2, kBakeHeights[b] >= kTallBake ? 2 : 1);
-            ok = stbtt_PackFontRange(&pack, data.data(), 0, kBakeHeights[b], kFirst, kCount,
-                                     packed[b].data()) != 0;
-        }
-        stbtt_PackEnd(&pack);
-    }
-    if (!ok) {
+    packer->coverage.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+    packer->packing = stbtt_PackBegin(&packer->pack, packer->coverage.data(), kAtlasSize,
+                                      kAtlasSize - kWhiteRows, kAtlasSize, 1, nullptr) != 0;
+    if (!packer->packing) {
         fail("its letters do not fit the atlas");
         return;
     }
@@ -67,36 +75,64 @@ Font::Font(const std::filesystem::path& path) {
     ascent_ = static_cast<float>(ascent) * scale;
     lineGap_ = static_cast<float>(ascent - descent + gap) * scale;
 
-    for (size_t b = 0; b < kBakeHeights.size(); ++b)
-        for (int i = 0; i < kCount; ++i) {
-            float x = 0, y = 0;
-            stbtt_aligned_quad q;
-            stbtt_GetPackedQuad(packed[b].data(), kAtlasSize, kAtlasSize, i, &x, &y, &q, 0);
-            // The space has no outline, only an advance.
-            const bool blank =
-                stbtt_IsGlyphEmpty(&info, stbtt_FindGlyphIndex(&info, kFirst + i)) != 0;
-            bakes_[b][static_cast<size_t>(i)] = {
-                .box = blank ? Rect{} : Rect{q.x0, -q.y1, q.x1 - q.x0, q.y1 - q.y0},
-                .uv = blank ? Rect{} : Rect{q.s0, 1 - q.t1, q.s1 - q.s0, q.t1 - q.t0},
-                .advance = x};
-        }
-
+    // Only the rows letters are baked into are ever filled in (white, with the letters'
+    // coverage as alpha; see BakeAt); the white square sits in the free rows at the bottom left.
     atlas_ = std::make_unique<Texture2D>(kAtlasSize, kAtlasSize);
     atlas_->name = "FontAtlas";
-    std::vector<Color32> pixels(coverage.size());
-    for (int y = 0; y < kAtlasSize; ++y)
+    for (int y = 0; y < kWhiteRows; ++y)
         for (int x = 0; x < kAtlasSize; ++x) {
-            const unsigned char c =
-                coverage[static_cast<size_t>((kAtlasSize - 1 - y) * kAtlasSize + x)];
-            pixels[static_cast<size_t>(y * kAtlasSize + x)] = {255, 255, 255, c};
+            const bool white = y >= 1 && y < kWhiteRows - 1 && x >= 1 && x < kWhiteRows - 1;
+            atlas_->SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(white ? 255 : 0)});
         }
-    // The white square sits in the free rows at the bottom left.
-    for (int y = 1; y < kWhiteRows - 1; ++y)
-        for (int x = 1; x < kWhiteRows - 1; ++x)
-            pixels[static_cast<size_t>(y * kAtlasSize + x)] = {255, 255, 255, 255};
     whiteUv_ = Vec2(kWhiteRows * 0.5f) / static_cast<float>(kAtlasSize);
-    (void)atlas_->SetPixels32(pixels);
     atlas_->Apply();
+    packer_ = std::move(packer);
+}
+
+const Font::Bake& Font::BakeAt(size_t b) const {
+    if (baked_[b] || !packer_ || packer_->full) return bakes_[b];
+    Packer& p = *packer_;
+    std::array<stbtt_packedchar, kCount> packed{};
+    // Twice across for smooth sub-pixel pen positions; the 2D pass puts baselines on whole
+    // pixels, so only the sizes that get scaled up a lot need it vertically.
+    stbtt_PackSetOversampling(&p.pack, 2, kBakeHeights[b] >= kTallBake ? 2 : 1);
+    if (!stbtt_PackFontRange(&p.pack, p.data.data(), 0, kBakeHeights[b], kFirst, kCount,
+                             packed.data())) {
+        p.full = true;
+        Log::Error(
+            fmt::format("The font's letters at {} px do not fit its atlas", kBakeHeights[b]));
+        return bakes_[b];
+    }
+    baked_[b] = true;
+    for (int i = 0; i < kCount; ++i) {
+        float x = 0, y = 0;
+        stbtt_aligned_quad q;
+        stbtt_GetPackedQuad(packed.data(), kAtlasSize, kAtlasSize, i, &x, &y, &q, 0);
+        // The space has no outline, only an advance.
+        const bool blank =
+            stbtt_IsGlyphEmpty(&p.info, stbtt_FindGlyphIndex(&p.info, kFirst + i)) != 0;
+        bakes_[b][static_cast<size_t>(i)] = {
+            .box = blank ? Rect{} : Rect{q.x0, -q.y1, q.x1 - q.x0, q.y1 - q.y0},
+            .uv = blank ? Rect{} : Rect{q.s0, 1 - q.t1, q.s1 - q.s0, q.t1 - q.t0},
+            .advance = x};
+    }
+    // stb rasterises with rows from the top; the atlas texture has rows from the bottom. Only
+    // the rows of this bake's letters (and their padding) change.
+    int top = kAtlasSize, bottom = 0;
+    for (const stbtt_packedchar& c : packed) {
+        top = std::min(top, static_cast<int>(c.y0) - 1);
+        bottom = std::max(bottom, static_cast<int>(c.y1) + 1);
+    }
+    top = std::max(top, 0);
+    bottom = std::min(bottom, kAtlasSize - kWhiteRows);
+    for (int row = top; row < bottom; ++row) {
+        const int y = kAtlasSize - 1 - row;
+        for (int x = 0; x < kAtlasSize; ++x)
+            atlas_->SetPixel(
+                x, y, {255, 255, 255, p.coverage[static_cast<size_t>(row * kAtlasSize + x)]});
+    }
+    atlas_->Apply();
+    return bakes_[b];
 }
 
 Font::~Font() = default;
@@ -122,7 +158,7 @@ GlyphQuad Font::Glyph(char c, float pixelHeight) const {
     if (index < 0 || index >= kCount) index = '?' - kFirst;
     const size_t b = BakeFor(pixelHeight);
     const float s = pixelHeight / kBakeHeights[b];
-    GlyphQuad g = bakes_[b][static_cast<size_t>(index)];
+    GlyphQuad g = BakeAt(b)[static_cast<size_t>(index)];
     g.box = {g.box.x * s, g.box.y * s, g.box.width * s, g.box.height * s};
     g.advance *= s;
     return g;

@@ -6,6 +6,8 @@
 // The letters are baked at several pixel heights (kBakeHeights, 8 to 48 px) and each size is
 // drawn from the nearest baked one at or above it, scaled down by less than 1.3: shrinking one
 // large bake several times over (with no mipmaps) would skip whole strokes of small labels.
+// Each height is baked into the atlas the first time a size drawn from it is asked for, so a
+// run pays only for the sizes its labels use.
 //
 // Use:
 //   Font& f = Font::Default();                  // DejaVu Sans, loaded on first use
@@ -73,11 +75,17 @@ class Font {
     static constexpr int kCount = 95;
     using Bake = std::array<GlyphQuad, kCount>;  ///< every glyph at one baked height
 
+    struct Packer;
+
     /// Returns the index in kBakeHeights of the bake that `pixelHeight` is drawn from.
     [[nodiscard]] static size_t BakeFor(float pixelHeight);
+    /// Returns bake `b`, baking it into the atlas first if it is not there yet.
+    const Bake& BakeAt(size_t b) const;
 
     std::unique_ptr<Texture2D> atlas_;
-    std::array<Bake, kBakeHeights.size()> bakes_{};
+    std::unique_ptr<Packer> packer_;  // the font file and the atlas's coverage, for more bakes
+    mutable std::array<Bake, kBakeHeights.size()> bakes_{};
+    mutable std::array<bool, kBakeHeights.size()> baked_{};
     float ascent_ = 0;   ///< per pixel of height
     float lineGap_ = 0;  ///< baseline to baseline, per pixel of height
     Vec2 whiteUv_{0};

@@ -29,12 +29,6 @@ uint64_t BatchKey(const Mesh* mesh, const Material* material) {
     return (static_cast<uint64_t>(material ? material->id().index : 0) << 32) | mesh->id().index;
 }
 
-// Orders by batch, then by the order of collection, so every run draws the same way.
-template <class T>
-bool ByKey(const T& a, const T& b) {
-    return a.key != b.key ? a.key < b.key : a.world < b.world;
-}
-
 // Planes (xyz normal pointing inside, w offset) of the view volume of `m`, depth 0..1.
 void ExtractFrustum(const Mat4& m, Vec4 (&planes)[6]) {
     const Vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]};
@@ -102,16 +96,28 @@ void Renderer::AddItem(const Mesh* mesh, const Material* material, const Mat4& w
               Vec3(world * Vec4(local.center, 1)),
               glm::length(local.extents) * MaxScale(world)};
     worlds_.push_back(world);
-    if (casts) casters_.push_back(item);
-    for (const Vec4& p : frustum_) {
-        if (glm::dot(Vec3(p), item.centre) + p.w < -item.radius) {
-            ++stats_.culled;
-            return;
-        }
+    if (casts) {
+        casterBuckets_.Add(mesh->id().index, static_cast<uint32_t>(casters_.size()));
+        casters_.push_back(item);
+    }
+    if (!InView(item.centre, item.radius)) {
+        ++stats_.culled;
+        return;
     }
     ++stats_.instances;
     item.distance = glm::length(item.centre - view.cameraPosition);
-    (material->blends() ? transparent_ : opaque_).push_back(item);
+    if (material->blends()) {
+        transparent_.push_back(item);
+    } else {
+        opaqueBuckets_.Add(item.key, static_cast<uint32_t>(opaque_.size()));
+        opaque_.push_back(item);
+    }
+}
+
+bool Renderer::InView(Vec3 centre, float radius) const {
+    for (const Vec4& p : frustum_)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+    return true;
 }
 
 void Renderer::Collect(const FrameData& view) {
@@ -126,6 +132,16 @@ void Renderer::Collect(const FrameData& view) {
     for (const Ref<SkinnedMeshRenderer>& ref : reg.skinnedRenderers.items()) {
         const SkinnedMeshRenderer* r = ref.get();
         if (!r) continue;
+        // A character out of view that casts nothing into view is skipped whole, before its
+        // parts' matrices are made; each of its parts counts as culled, as it would have.
+        Vec3 centre;
+        float radius = 0;
+        if (r->BoundingSphere(centre, radius) && !InView(centre, radius) &&
+            !(r->castShadows && CastsIntoShadowMap(centre, radius))) {
+            for (const SkinnedPart& part : r->parts)
+                if (const Mesh* m = part.mesh.get(); m && !m->indices.empty()) ++stats_.culled;
+            continue;
+        }
         const auto& slots = r->materialSlots();
         for (size_t i = 0; i < r->parts.size(); ++i) {
             const SkinnedPart& part = r->parts[i];
@@ -148,17 +164,29 @@ void Renderer::BuildBatches(const std::vector<Item>& items, std::vector<MeshBatc
     }
 }
 
-void Renderer::BuildShadowPass(FrameData& frame) {
-    const DirectionalLight* light = DirectionalLight::main();
-    if (!light) return;
-    LightData& l = frame.light;
-    l.enabled = true;
-    l.direction = light->direction();
-    l.color = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
-    l.ambient = Vec3(light->ambientColor.r, light->ambientColor.g, light->ambientColor.b);
-    if (!light->shadows || casters_.empty()) return;
-    l.shadowMapSize = std::clamp(light->shadowMapSize, 64, 8192);
+template <class Keep>
+void Renderer::BuildBatches(const std::vector<Item>& items, const detail::BatchBuckets& buckets,
+                            std::vector<MeshBatch>& out, Keep&& keep) {
+    // Every run draws the same way: batches by key, each key's items in the order collected.
+    buckets.ForEach([&](uint64_t, std::span<const uint32_t> bucket) {
+        bool open = false;
+        for (uint32_t i : bucket) {
+            const Item& item = items[i];
+            if (!keep(item)) continue;
+            if (!open)
+                out.push_back(
+                    {item.mesh, item.material, static_cast<uint32_t>(instances_.size()), 0});
+            open = true;
+            instances_.push_back(worlds_[item.world]);
+            ++out.back().instanceCount;
+        }
+    });
+}
 
+void Renderer::FitShadowMap(const FrameData& frame) {
+    shadowFit_ = false;
+    const DirectionalLight* light = DirectionalLight::main();
+    if (!light || !light->shadows) return;
     // Fit the shadow map around the part of the view within the shadow distance.
     const Camera& cam = *Camera::main();
     const float nearD = cam.nearClipPlane;
@@ -177,9 +205,32 @@ void Renderer::BuildShadowPass(FrameData& frame) {
     float radius = 0;
     for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
 
-    const Vec3 up = std::abs(l.direction.y) > 0.99f ? kForward : kUp;
-    const Mat4 lightView =
-        glm::lookAtLH(centre - l.direction * (radius + kShadowBackoff), centre, up);
+    const Vec3 direction = light->direction();
+    const Vec3 up = std::abs(direction.y) > 0.99f ? kForward : kUp;
+    shadowView_ = glm::lookAtLH(centre - direction * (radius + kShadowBackoff), centre, up);
+    shadowRadius_ = radius;
+    shadowFit_ = true;
+}
+
+bool Renderer::CastsIntoShadowMap(Vec3 centre, float radius) const {
+    if (!shadowFit_) return false;
+    const Vec3 p = Vec3(shadowView_ * Vec4(centre, 1));
+    return std::abs(p.x) <= shadowRadius_ + radius && std::abs(p.y) <= shadowRadius_ + radius;
+}
+
+void Renderer::BuildShadowPass(FrameData& frame) {
+    const DirectionalLight* light = DirectionalLight::main();
+    if (!light) return;
+    LightData& l = frame.light;
+    l.enabled = true;
+    l.direction = light->direction();
+    l.color = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
+    l.ambient = Vec3(light->ambientColor.r, light->ambientColor.g, light->ambientColor.b);
+    if (!light->shadows || casters_.empty() || !shadowFit_) return;
+    l.shadowMapSize = std::clamp(light->shadowMapSize, 64, 8192);
+
+    const float radius = shadowRadius_;
+    const Mat4& lightView = shadowView_;
     Mat4 lightProj =
         glm::orthoLH_ZO(-radius, radius, -radius, radius, 0.0f, 2 * radius + kShadowBackoff);
     // Snap to whole shadow-map texels so the shadows do not shimmer as the camera moves.
@@ -194,17 +245,9 @@ void Renderer::BuildShadowPass(FrameData& frame) {
 
     // Casters outside the map's box cast nothing into view. The shadow pass ignores
     // materials, so casters batch by mesh alone.
-    size_t kept = 0;
-    for (Item& c : casters_) {
-        const Vec3 p = Vec3(lightView * Vec4(c.centre, 1));
-        if (std::abs(p.x) > radius + c.radius || std::abs(p.y) > radius + c.radius) continue;
-        c.material = nullptr;
-        c.key = c.mesh->id().index;
-        casters_[kept++] = c;
-    }
-    casters_.resize(kept);
-    std::sort(casters_.begin(), casters_.end(), ByKey<Item>);
-    BuildBatches(casters_, shadowBatches_);
+    for (Item& c : casters_) c.material = nullptr;
+    BuildBatches(casters_, casterBuckets_, shadowBatches_,
+                 [&](const Item& c) { return CastsIntoShadowMap(c.centre, c.radius); });
     // The one place that decides: a map is drawn, and sampled, only when something casts into
     // it; otherwise the back end would read the last frame's map, or one never drawn.
     l.shadows = !shadowBatches_.empty();
@@ -216,6 +259,8 @@ void Renderer::Draw() {
     opaque_.clear();
     transparent_.clear();
     casters_.clear();
+    opaqueBuckets_.Clear();
+    casterBuckets_.Clear();
     worlds_.clear();
     instances_.clear();
     shadowBatches_.clear();
@@ -236,12 +281,12 @@ void Renderer::Draw() {
         frame.cameraRight = t.right();
         frame.cameraUp = t.up();
         ExtractFrustum(frame.projection * frame.view, frustum_);
+        FitShadowMap(frame);
         Collect(frame);
 
-        std::sort(opaque_.begin(), opaque_.end(), ByKey<Item>);
         std::stable_sort(transparent_.begin(), transparent_.end(),
                          [](const Item& a, const Item& b) { return a.distance > b.distance; });
-        BuildBatches(opaque_, opaqueBatches_);
+        BuildBatches(opaque_, opaqueBuckets_, opaqueBatches_, [](const Item&) { return true; });
         BuildBatches(transparent_, transparentBatches_);
         BuildShadowPass(frame);
         frame.billboards = billboards_;

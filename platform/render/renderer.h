@@ -21,6 +21,7 @@
 
 #include "platform/core/callback_list.h"
 #include "platform/core/frame_service.h"
+#include "platform/render/batch_buckets.h"
 #include "platform/render/frame_data.h"
 #include "platform/render/image.h"
 #include "platform/render/render_backend.h"
@@ -78,7 +79,17 @@ class Renderer final : public FrameService {
     };
     void Collect(const FrameData& view);
     void BuildShadowPass(FrameData& frame);
+    /// Fits this frame's shadow map around the view (before collecting: culling needs it).
+    void FitShadowMap(const FrameData& frame);
+    /// True when a sphere (world units) may cast into this frame's shadow map.
+    [[nodiscard]] bool CastsIntoShadowMap(Vec3 centre, float radius) const;
+    /// True when a sphere (world units) is not wholly outside the view.
+    [[nodiscard]] bool InView(Vec3 centre, float radius) const;
     void BuildBatches(const std::vector<Item>& items, std::vector<MeshBatch>& out);
+    /// Makes one batch of each bucket's items, in key order (those `keep` accepts).
+    template <class Keep>
+    void BuildBatches(const std::vector<Item>& items, const detail::BatchBuckets& buckets,
+                      std::vector<MeshBatch>& out, Keep&& keep);
     void AddItem(const Mesh* mesh, const Material* material, const Mat4& world, bool casts,
                  const FrameData& view);
     const Bounds& BoundsOf(const Mesh* mesh);
@@ -90,6 +101,8 @@ class Renderer final : public FrameService {
 
     // Reused every frame.
     std::vector<Item> opaque_, transparent_, casters_;
+    detail::BatchBuckets opaqueBuckets_;  // opaque_ by material and mesh
+    detail::BatchBuckets casterBuckets_;  // casters_ by mesh
     std::vector<Mat4> worlds_;
     std::vector<Mat4> instances_;
     std::vector<MeshBatch> shadowBatches_, opaqueBatches_, transparentBatches_;
@@ -97,6 +110,9 @@ class Renderer final : public FrameService {
     std::vector<BillboardList> billboardLists_;
     std::vector<std::pair<const Mesh*, Bounds>> bounds_;  // this frame's mesh bounds
     Vec4 frustum_[6];
+    bool shadowFit_ = false;  // the shadow map's box is fitted for this frame
+    Mat4 shadowView_{1};      // the light's view of it
+    float shadowRadius_ = 0;  // its half size, world units
 };
 
 }  // namespace skewer

@@ -53,11 +53,20 @@ class SkinnedMeshRenderer : public ComponentOf<SkinnedMeshRenderer> {
 
     /// Returns the world matrix of part `index` (bone pose × the part's own pose).
     [[nodiscard]] Mat4 PartMatrix(size_t index) const;
+    /// Gives a sphere (world units) holding every part's bounding sphere, worked out from one
+    /// bone's pose, whatever the pose of the bones below it; false when the parts hang from no
+    /// single bone under this object. Bones are joined rigidly: no bone gets further from the
+    /// top bone than its chain of bone offsets reaches.
+    [[nodiscard]] bool BoundingSphere(Vec3& centre, float& radius) const;
 
     void OnEnabled() override;
     void OnDisabled() override;
 
   private:
+    // The reach of the parts from their top bone in its frame, made when the parts change.
+    mutable size_t reachParts_ = 0;
+    mutable Ref<Transform> top_;
+    mutable float reach_ = -1;  // < 0: no single top bone
     std::vector<Ref<Material>> materials_;
 };
 

@@ -112,6 +112,9 @@ TEST(CommandLineTest, TakesTheLimitsOfEachRange) {
         {{"--max-frames", "010"}, [](const Options& o) { return o.maxFrames == 10; }},
         {{"--fps", "0"}, [](const Options& o) { return o.fps == 0; }},
         {{"--fps", "1000"}, [](const Options& o) { return o.fps == 1000; }},
+        {{"--msaa", "0"}, [](const Options& o) { return o.msaa == 0; }},
+        {{"--msaa", "16"}, [](const Options& o) { return o.msaa == 16; }},
+        {{"--fps", "30"}, [](const Options& o) { return !o.msaa; }},
         {{"--size", "64x8192"}, [](const Options& o) { return o.width == 64 && o.height == 8192; }},
         {{"--data-dir", "-odd"}, [](const Options& o) { return o.dataDir == "-odd"; }},
         {{"--balance", "--runs", "1"}, [](const Options& o) { return o.runs == 1; }},
@@ -150,6 +153,7 @@ TEST(CommandLineTest, RefusesBadArgumentsWithTheReasonAndTheUsage) {
         {{"--seed", " 5"}, "--seed: needs a whole number"},
         {{"--seed"}, "--seed"},
         {{"--fps", "1001"}, "--fps: needs a whole number from 0 to 1000"},
+        {{"--msaa", "17"}, "--msaa: needs a whole number from 0 to 16"},
         {{"--data-dir"}, "--data-dir"},
         {{"--data-dir="}, "--data-dir"},
         {{"--data-dir", ""}, "--data-dir: needs a DIR, not an empty name"},
@@ -249,7 +253,7 @@ TEST(CommandLineTest, HelpGivesTheUsageWithEveryOptionAndTheDataFolder) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.message, Usage());
     for (const char* text :
-         {"--headless", "--size WxH", "--max-frames N", "--fps N", "--screenshot FILE",
+         {"--headless", "--size WxH", "--max-frames N", "--fps N", "--msaa N", "--screenshot FILE",
           "--data-dir DIR", "--seed N", "--dev", "headless: 600", "$XDG_DATA_HOME",
           "~/.local/share/skewer", "skewer-data in the working folder", "--balance", "--runs N",
           "--jobs N", "--out DIR", "--autoplay-jitter X", "--no-screens"}) {

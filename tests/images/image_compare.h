@@ -22,8 +22,9 @@ struct Tolerance {
     double share = 0;  ///< share (0..1) of all pixels that may differ
 };
 
-/// What the screenshot tests allow. On one machine llvmpipe draws the same pixels every run,
-/// but 4x multisampling resolves edges differently across Mesa versions and drivers, and
+/// What the screenshot tests allow. On one machine llvmpipe draws the same pixels every run
+/// (with no multisampling: a software renderer gets none), but edges are rasterised
+/// differently across Mesa versions and drivers, and
 /// blending rounds differently on other hardware: such changes move a few edge pixels by a
 /// few tens of counts. 24 counts (about 10 %) in a channel and 0.5 % of the pixels (about
 /// 650 of a 270 x 480 image) let that through, while a moved character, a missing mesh, a

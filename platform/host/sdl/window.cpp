@@ -90,6 +90,22 @@ std::string StartVideo(bool offscreen) {
 }
 
 // Asks for an OpenGL 3.3 core context with depth and alpha, and `samples` per pixel (0: none).
+constexpr int kCardMultisamples = 4;  // samples per pixel on a graphics card
+
+/// True when the current OpenGL context draws in software (Mesa's llvmpipe and softpipe,
+/// SwiftShader): there multisampling costs much and shows little.
+bool SoftwareRenderer() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kRenderer = 0x1F01;  // GL_RENDERER
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kRenderer) : nullptr;
+    if (!name) return false;
+    const std::string_view renderer(reinterpret_cast<const char*>(name));
+    for (std::string_view soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+        if (renderer.find(soft) != std::string_view::npos) return true;
+    return false;
+}
+
 void SetContextAttributes(int samples) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -221,13 +237,19 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     auto impl = std::make_unique<Impl>();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    // Multisampling where the driver offers it; without, the same window with none.
-    for (int samples : {options.multisamples, 0}) {
+    // Multisampling where the driver offers it; without, the same window with none. Chosen by
+    // the driver: a software renderer gets none.
+    const bool automatic = options.multisamples == WindowOptions::kAutoMultisamples;
+    for (int samples : {automatic ? kCardMultisamples : options.multisamples, 0}) {
         SetContextAttributes(samples);
         impl->window =
             SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(1, options.width), std::max(1, options.height), flags);
         if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
+        if (impl->context && samples > 0 && automatic && SoftwareRenderer()) {
+            SDL_GL_DeleteContext(impl->context);
+            impl->context = nullptr;
+        }
         if (impl->context || samples == 0) break;
         if (impl->window) SDL_DestroyWindow(impl->window);
         impl->window = nullptr;

@@ -39,7 +39,11 @@ struct WindowOptions {
     bool resizable = true;
     bool offscreen = false;  ///< no display: SDL's offscreen video driver
     bool vsync = true;       ///< wait for the display between frames (where supported)
-    int multisamples = 4;    ///< samples per pixel for smooth edges where offered (0: none)
+    /// Samples per pixel for smooth edges where offered (0: none); kAutoMultisamples: 4 on a
+    /// graphics card, none on a software renderer (llvmpipe and the like), where they cost
+    /// some 1.7 times the frame.
+    int multisamples = kAutoMultisamples;
+    static constexpr int kAutoMultisamples = -1;
 };
 
 class Window {

@@ -84,6 +84,39 @@ struct BodyEntry {
     std::optional<Vec3> movePosition;
     std::optional<Quat> moveRotation;
     Vec3 stepVelocity{0};  // linear velocity just before the step, m/s
+    // Kinematic: the motion its transform was given in one frame is spread over the steps of
+    // the next (see PhysicsWorld): the body goes from `pathFrom` (the previous target) to
+    // `pathTo` (the transform's pose when the frame's first step sampled it).
+    Pose pathFrom, pathTo;
+    uint64_t pathFrame = 0;    // frame of that sample
+    bool pathStarted = false;  // false: the next step takes its transform's pose as it is
+    Vec3 placed{0};            // object position it was given at the last step
+    Vec3 placedBefore{0};      // ... and at the step before
+    // Idle and unchanged at the last step, with Bullet holding it still: later steps skip it
+    // while its transform and its parent body stay as they were (synced*: its local pose then).
+    bool still = false;
+    Vec3 syncedPosition{0};
+    Quat syncedRotation{1, 0, 0, 0};
+    Vec3 syncedScale{1};
+    // Simulated and at rest on a carrier (see CarriedGroup): Bullet keeps it asleep, and it
+    // moves with its carrier in the pose `restPose` (its object's, in the carrier's object
+    // frame).
+    bool resting = false;
+    bool codeMoved = false;  // scratch of a step: code set its transform (taken in SyncBodies)
+    Pose restPose;
+    int restCarrier = -1;
+};
+
+/// Simulated bodies hanging by joints from a kinematic body that carries them (a ragdoll fixed
+/// on the spear): once they have moved with it for a while as if fixed to it, they rest on it,
+/// costing one pose a step, until something disturbs them.
+struct CarriedGroup {
+    int carrier = -1;          // the kinematic body's slot
+    std::vector<int> members;  // simulated bodies joined to it, the one jointed to it first
+    float still = 0;           // seconds they have moved with the carrier
+    bool resting = false;
+    btVector3 carrierVelocity{0, 0, 0};  // at the last step, m/s
+    btVector3 carrierTurning{0, 0, 0};   // at the last step, rad/s
 };
 
 /// Forgets the forces, torques and velocity changes waiting for the next step.
@@ -135,6 +168,14 @@ struct PairRecord {
     bool merged = false;  // its points came from several manifolds (kept in a second buffer)
 };
 
+/// Where a step falls in the engine's frames: the frame's number (0 without an engine: each
+/// step is a frame of its own), the game time at the frame's end and its length, seconds.
+struct StepClock {
+    uint64_t frame = 0;
+    double frameEnd = 0;
+    float frameSeconds = 0;
+};
+
 }  // namespace bullet
 
 class PhysicsWorld::Backend {
@@ -175,7 +216,7 @@ class PhysicsWorld::Backend {
     void SetGravity(Vec3 gravity);
     void SetLayerCollision(int a, int b, bool collide);
     [[nodiscard]] bool GetLayerCollision(int a, int b) const;
-    void Step(float dt);
+    void Step(float dt, const bullet::StepClock& clock);
     void WriteInterpolated(float deltaTime, float fixedDeltaTime);
     [[nodiscard]] bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                RaycastHit& hit, bool hitTriggers);
@@ -226,6 +267,13 @@ class PhysicsWorld::Backend {
     // Step (step.cpp).
     void CheckHierarchy();
     void SyncBodies(float dt);
+    /// True when an idle kinematic body's transform and parent are as at the last step.
+    [[nodiscard]] bool StillIdle(const bullet::BodyEntry& e) const;
+    /// Works out how far along the frame's kinematic motion this step ends (pathShare_).
+    void TimeKinematicPaths(float dt, const bullet::StepClock& clock);
+    /// Returns the pose a kinematic body takes at this step on its way to `target`.
+    [[nodiscard]] bullet::Pose KinematicPose(bullet::BodyEntry& e, const bullet::Pose& target,
+                                             bool moveRequested) const;
     void SyncColliders();
     void ApplyRequests(bullet::BodyEntry& e, float dt);
     void HoldFrozenAxes();
@@ -237,6 +285,23 @@ class PhysicsWorld::Backend {
     /// (see BodyEntry::idle); only after a change of bodies, shapes, triggers or joints.
     void SettleIdleBodies();
 
+    // Carried bodies at rest (rest.cpp).
+    /// Finds the groups of simulated bodies jointed to kinematic ones again; a resting group
+    /// that changed wakes.
+    void FindCarriedGroups();
+    /// Before the step: wakes resting groups that something disturbed, moves the others with
+    /// their carriers.
+    void KeepCarriedAtRest(float dt);
+    /// After the step: lays groups that moved with their carriers long enough to rest.
+    void SettleCarried(float dt);
+    void WakeGroup(bullet::CarriedGroup& g);
+    void WriteRestingPoses(const bullet::CarriedGroup& g);
+
+  public:
+    /// Returns the velocities of a body at rest on its carrier (m/s, rad/s).
+    void RestingMotion(const bullet::BodyEntry& e, Vec3& linear, Vec3& angular) const;
+
+  private:
     // Joints (joints.cpp).
     void MakeJoints();
     void UnmakeJoint(bullet::JointEntry& j);
@@ -275,6 +340,7 @@ class PhysicsWorld::Backend {
     std::vector<int> dirtyColliders_;
     std::vector<int> order_;       // body slots, parents first (depth, then seq)
     std::vector<int> standalone_;  // collider slots with their own Bullet object
+    std::vector<bullet::CarriedGroup> carried_;
     // Entries and shapes that left, freed at the end of a flush (a body may use a shape until
     // it is rebuilt).
     std::vector<std::unique_ptr<bullet::ColliderEntry>> graveyard_;
@@ -290,6 +356,11 @@ class PhysicsWorld::Backend {
     uint64_t mutations_ = 0;  // bumped whenever a component enters or leaves
     double leftover_ = 0;     // game seconds not yet stepped (for interpolation)
     double steppedThisFrame_ = 0;
+    // Kinematic paths: the frame sampled last and the game time its targets stand for (the end
+    // of the frame before it), the one before that, and this step's share of the way.
+    uint64_t pathFrame_ = 0;
+    double pathTime_ = 0, pathTimeBefore_ = 0;
+    float pathShare_ = 1;
 
     // Report buffers, reused every step, with room for this many pairs and contact points
     // before they first grow (a level with a full spear has a few hundred of each).

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "audio_test_support.h"
 #include "platform/audio/audio_library.h"
+#include "platform/audio/audio_system.h"
 #include "platform/audio/effect_clips.h"
+#include "platform/audio/null_audio_backend.h"
 
 namespace skewer {
 namespace {
@@ -106,6 +110,43 @@ TEST(EffectClips, AddsEverySoundToTheLibraryUnderItsName) {
     EXPECT_EQ(clips.bodyFall->channels(), 1);
     EXPECT_TRUE(std::ranges::equal(clips.spearThrow->samples(), SynthSpearThrow(9)));
     EXPECT_EQ(library.size(), static_cast<size_t>(kNpcCryVariants + 3));
+}
+
+TEST(EffectClips, AreMadeOnlyWhenTheirSamplesAreAskedForAndThenAsAtOnce) {
+    AudioLibrary library;
+    const EffectClips clips = AddEffectClips(library, 9);
+    for (AudioClip* clip : {clips.npcCries[2].get(), clips.shieldImpact.get(), clips.bodyFall.get(),
+                            clips.spearThrow.get()}) {
+        ASSERT_NE(clip, nullptr);
+        EXPECT_FALSE(clip->made()) << clip->name();
+        EXPECT_GT(clip->frameCount(), 0u) << "the length is known before: " << clip->name();
+    }
+    EXPECT_EQ(clips.shieldImpact->frameCount(), SynthShieldImpact(9).size());
+    EXPECT_TRUE(std::ranges::equal(clips.npcCries[2]->samples(), SynthNpcCry(2, 9)));
+    EXPECT_TRUE(std::ranges::equal(clips.bodyFall->samples(), SynthBodyFall(9)));
+    EXPECT_TRUE(clips.bodyFall->made());
+}
+
+TEST(EffectClips, PlayOnTheNullBackEndWithoutBeingMade) {
+    AudioLibrary library;
+    const EffectClips clips = AddEffectClips(library, 3);
+    AudioSystem audio(std::make_unique<NullAudioBackend>());
+    const VoiceId voice = audio.Start(*clips.bodyFall, {});
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    EXPECT_FALSE(clips.bodyFall->made());
+    audio.UpdateTweens(0, 0);  // the frame it started in
+    audio.UpdateTweens(0, clips.bodyFall->length() + 0.01f);
+    EXPECT_FALSE(audio.IsPlaying(voice)) << "ends after the clip's length, made or not";
+}
+
+TEST(AudioClip, AMakerOfAnotherLengthIsRefusedNamingTheClip) {
+    AudioClip clip("short", 1000, 1, 10, [] { return std::vector<int16_t>(9); });
+    try {
+        (void)clip.samples();
+        FAIL() << "no error";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("'short'"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

@@ -213,9 +213,12 @@ TEST_F(WindowTest, F11SwitchesToTheWholeScreenAndBack) {
     EXPECT_FALSE(window->fullscreen());
 }
 
-TEST_F(WindowTest, MultisamplingIsGivenWhereOfferedAndDroppedQuietlyWhereNot) {
-    EXPECT_EQ(window->multisamples(), 4) << "the offscreen driver offers 4 samples";
+TEST_F(WindowTest, MultisamplingIsOffInSoftwareGivenWhereAskedAndDroppedQuietlyWhereNot) {
+    EXPECT_EQ(window->multisamples(), 0) << "llvmpipe draws in software: none by default";
     std::string error;
+    const auto asked = Window::Open({.offscreen = true, .multisamples = 4}, error);
+    ASSERT_NE(asked, nullptr) << error;
+    EXPECT_EQ(asked->multisamples(), 4) << "the offscreen driver offers 4 samples";
     const auto plain = Window::Open({.offscreen = true, .multisamples = 64}, error);
     ASSERT_NE(plain, nullptr) << error;
     EXPECT_LT(plain->multisamples(), 64);

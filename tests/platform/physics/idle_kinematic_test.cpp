@@ -86,5 +86,44 @@ TEST(IdleKinematicTest, AKinematicBodyWithoutCollidersDrivesAndReportsExactlyAsO
     EXPECT_GT(idle.back().bone.y, 6.0f) << "the freed bone is carried up by its joint";
 }
 
+// Idle bones that stand still are left alone step after step; nothing may tell: the moment
+// their parent, their own transform or a joint changes, they are where their transforms say,
+// moving as those do.
+TEST(IdleKinematicTest, StillIdleBonesFollowTheMomentTheyOrTheirParentsMoveAgain) {
+    Engine engine{{.seed = 1, .fixedFrameTime = 0.02f}};
+    PhysicsWorld world;
+    engine.AddService(world);
+    SceneObject& root = CreateObject("root");
+    auto& rootBody = root.AddComponent<Rigidbody>();
+    rootBody.SetKinematic(true);
+    SceneObject& bone = CreateObject("bone", &root);
+    bone.transform().SetLocalPosition({0, 1, 0});
+    auto& boneBody = bone.AddComponent<Rigidbody>();
+    boneBody.SetKinematic(true);
+    engine.RunFrames(20);  // still for a while
+    EXPECT_EQ(boneBody.position(), Vec3(0, 1, 0));
+    EXPECT_EQ(boneBody.velocity(), Vec3(0));
+
+    root.transform().SetPosition({2, 0, 0});  // the parent moves: the bone with it
+    engine.RunFrames(3);
+    EXPECT_EQ(boneBody.position(), Vec3(2, 1, 0));
+    engine.RunFrames(20);
+    bone.transform().SetLocalPosition({0, 2, 0});  // the bone's own transform moves
+    engine.Frame();
+    EXPECT_GT(boneBody.velocity().y, 1.0f) << "it rises";
+    engine.RunFrames(3);
+    EXPECT_EQ(boneBody.position(), Vec3(2, 2, 0));
+    EXPECT_EQ(boneBody.velocity(), Vec3(0));
+
+    // Freed, a body jointed to the still bone hangs from where the bone is now.
+    SceneObject& load = CreateObject("load");
+    load.transform().SetPosition({2, 1.5f, 0});
+    load.AddComponent<BoxCollider>().SetSize(Vec3(0.2f));
+    load.AddComponent<Rigidbody>();
+    load.AddComponent<FixedJoint>().connectedBody = boneBody;
+    engine.RunFrames(50);
+    EXPECT_LT(glm::distance(load.transform().position(), Vec3(2, 1.5f, 0)), 0.05f);
+}
+
 }  // namespace
 }  // namespace skewer::testing_physics

@@ -12,6 +12,7 @@
 #include "platform/render/mesh_builders.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "tests/platform/render/recording_backend.h"
 
 namespace skewer {
@@ -88,6 +89,42 @@ TEST_F(RendererBatchingTest, BatchesSplitByMaterialAndMeshAndShadowsByMeshOnly) 
     ASSERT_EQ(frame->shadow.size(), 2u);
     EXPECT_EQ(frame->shadow[0].instances + frame->shadow[1].instances, 6u);
     EXPECT_EQ(renderer->drawCalls(), 5);
+}
+
+// A two-bone character: a body box on its top bone and a ball at the end of an arm 2 units out.
+SkinnedMeshRenderer& AddCharacter(Vec3 position, Mesh& body, Mesh& hand, Material& material) {
+    SceneObject& root = CreateObject("Character");
+    root.transform().SetPosition(position);
+    SceneObject& top = CreateObject("Top", &root);
+    SceneObject& arm = CreateObject("Arm", &top);
+    arm.transform().SetLocalPosition({2, 0, 0});
+    auto& r = root.AddComponent<SkinnedMeshRenderer>();
+    r.AddPart(body, top.transform(), 0);
+    r.AddPart(hand, arm.transform(), 0, {0, 0.5f, 0});
+    r.SetMaterials({material});
+    return r;
+}
+
+TEST_F(RendererBatchingTest, ACharacterWhollyOutOfViewAndOfTheShadowsIsCulledWithItsParts) {
+    SkinnedMeshRenderer& seen = AddCharacter({0, 0, 4}, *box, *ball, red);
+    AddCharacter({0, 0, -60}, *box, *ball, red);  // far behind the camera
+    // Behind the camera too, but its arm reaches into the view.
+    SkinnedMeshRenderer& reaching = AddCharacter({0, 0, -13}, *box, *ball, blue);
+    reaching.parts[1].bone->SetLocalPosition({0, 0, 6});
+    engine.Frame();
+    EXPECT_EQ(OpaqueCount(*box, red), 1u);
+    EXPECT_EQ(OpaqueCount(*ball, red), 1u);
+    EXPECT_EQ(OpaqueCount(*ball, blue), 1u) << "the arm in view is drawn";
+    EXPECT_EQ(renderer->stats().culled, 3) << "two parts far behind, the blue body";
+    EXPECT_EQ(Vec3(frame->opaque[0].worlds[0][3]), Vec3(seen.transform().position()));
+
+    // With a sun, what casts into the view's shadows is kept as a caster though out of view.
+    AddLight().shadowDistance = 100;
+    AddCharacter({0, 0, -16}, *box, *ball, blue);
+    engine.Frame();
+    size_t casters = 0;
+    for (const auto& b : frame->shadow) casters += b.instances;
+    EXPECT_GT(casters, 4u);
 }
 
 TEST_F(RendererBatchingTest, OnlyLiveRenderersInsideTheViewAreDrawn) {
