@@ -9,8 +9,6 @@
 namespace skewer {
 namespace {
 
-AnimatorSystem* current = nullptr;
-
 // Every live animator of the process, sorted by creation order. An animator's update runs no
 // game code, so the list never changes while it is walked. Raw pointers kept across frames (an
 // exception to the Ref rule, as the engine's walk lists are): an animator leaves the list when it
@@ -22,16 +20,11 @@ std::vector<Animator*>& LiveAnimators() {
 
 }  // namespace
 
-AnimatorSystem::AnimatorSystem() : previous_(current) {
-    current = this;
-}
-
-AnimatorSystem::~AnimatorSystem() {
-    if (current == this) current = previous_;
-}
+AnimatorSystem::AnimatorSystem() = default;
+AnimatorSystem::~AnimatorSystem() = default;
 
 AnimatorSystem* AnimatorSystem::Current() {
-    return current;
+    return CurrentService<AnimatorSystem>::Get();
 }
 
 void AnimatorSystem::Animate(float deltaTime) {

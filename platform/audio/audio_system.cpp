@@ -5,29 +5,21 @@
 #include "platform/core/check.h"
 
 namespace skewer {
-namespace {
 
-AudioSystem* current = nullptr;
-
-}  // namespace
-
-AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
-    : backend_(std::move(backend)), previous_(current) {
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
     SKEWER_CHECK(backend_, "an audio system needs a back end");
-    current = this;
 }
 
-AudioSystem::~AudioSystem() {
-    if (current == this) current = previous_;
-}
+AudioSystem::~AudioSystem() = default;
 
 AudioSystem& AudioSystem::Current() {
+    AudioSystem* current = CurrentService<AudioSystem>::Get();
     SKEWER_CHECK(current, "no audio system installed");
     return *current;
 }
 
 bool AudioSystem::HasCurrent() {
-    return current != nullptr;
+    return CurrentService<AudioSystem>::Get() != nullptr;
 }
 
 VoiceId AudioSystem::Start(const AudioClip& clip, VoiceSettings settings) {

@@ -13,6 +13,7 @@
 
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/core/current_service.h"
 #include "platform/core/frame_service.h"
 
 namespace skewer {
@@ -24,7 +25,7 @@ class AudioSystem final : public FrameService {
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    /// Returns the installed service; there must be one.
+    /// Returns the newest one alive (see current_service.h); there must be one.
     [[nodiscard]] static AudioSystem& Current();
     [[nodiscard]] static bool HasCurrent();
 
@@ -44,7 +45,7 @@ class AudioSystem final : public FrameService {
 
   private:
     std::unique_ptr<AudioBackend> backend_;
-    AudioSystem* previous_;
+    CurrentService<AudioSystem>::Registration registration_{*this};
 };
 
 }  // namespace skewer

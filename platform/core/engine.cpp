@@ -11,8 +11,6 @@
 namespace skewer {
 namespace {
 
-Engine* current = nullptr;
-
 constexpr float kMaxFrameTime = 1.0f / 3.0f;  // seconds; longer frames are cut to this
 constexpr int kMaxPhysicsStepsPerFrame = 50;
 constexpr float kTimeEpsilon = 1e-5f;  // seconds; float sums of frame times fall short by this
@@ -28,26 +26,28 @@ constexpr uint8_t kWalkBits[] = {detail::kHookUpdate, detail::kHookLateUpdate,
 // --- Construction ----------------------------------------------------------------------------
 
 Engine::Engine(EngineSettings settings)
-    : settings_(settings), previous_(current), random_(settings.seed), scenes_(*this) {
-    current = this;
-}
+    : settings_(settings), random_(settings.seed), scenes_(*this) {}
 
 Engine::~Engine() {
     // Tear the world down the way a scene unload does, so components hear OnDisabled and
-    // OnDestroyed, then free whatever is left.
+    // OnDestroyed, then free whatever is left; the components torn down reach this engine,
+    // whichever is newest.
+    CurrentService<Engine>::Registration tearingDown(*this);
     DestroyScene(/*keepPersistent=*/false);
     for (RoutineEntry& r : routines_) r.handle.destroy();
     routines_.clear();
-    current = previous_;
+    for (FrameService* s : services_) std::erase(s->engines_, this);
+    services_.clear();
 }
 
 Engine& Engine::Current() {
+    Engine* current = CurrentService<Engine>::Get();
     SKEWER_CHECK(current, "no engine is running");
     return *current;
 }
 
 bool Engine::HasCurrent() {
-    return current != nullptr;
+    return CurrentService<Engine>::Get() != nullptr;
 }
 
 // --- Objects -----------------------------------------------------------------------------------
@@ -429,10 +429,12 @@ void Engine::SwitchOutScene() {
 
 void Engine::AddService(FrameService& service) {
     services_.push_back(&service);
+    service.engines_.push_back(this);
 }
 
 void Engine::RemoveService(FrameService& service) {
     std::erase(services_, &service);
+    std::erase(service.engines_, this);
 }
 
 // --- Routines --------------------------------------------------------------------------------
@@ -501,8 +503,7 @@ void Engine::Frame() {
 }
 
 void Engine::Frame(float realSeconds) {
-    Engine* outer = current;
-    current = this;
+    CurrentService<Engine>::Registration running(*this);  // the engine running a frame is current
     inFrame_ = true;
 
     // 1. Input.
@@ -570,7 +571,6 @@ void Engine::Frame(float realSeconds) {
     for (FrameService* s : services_) s->Draw();
 
     inFrame_ = false;
-    current = outer;
 }
 
 void Engine::RunFrames(int count) {

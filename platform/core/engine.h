@@ -1,7 +1,8 @@
 #pragma once
 // Engine: owns the scene graph, runs the component lifecycle and the frame, and holds time,
-// random numbers, scenes and routines. One engine is "current" at a time (the newest alive);
-// game code reaches it through the free functions below and the Time / Random functions.
+// random numbers, scenes and routines. One engine is "current" at a time: the one running a
+// frame, else the newest alive (see current_service.h); game code reaches it through the free
+// functions below and the Time / Random functions.
 //
 // Use (tests and the application):
 //   Engine engine({.seed = 7, .fixedFrameTime = 1 / 60.0f});
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/current_service.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/math.h"
 #include "platform/core/random.h"
@@ -169,7 +171,6 @@ class Engine {
     void AssignScene(SceneObject& object, int sceneId);
 
     EngineSettings settings_;
-    Engine* previous_;
     TimeState time_;
     Rng random_;
     SceneLoader scenes_;
@@ -187,6 +188,7 @@ class Engine {
     bool toldPhysicsBehind_ = false;  // the log said once that physics time was dropped
     std::chrono::steady_clock::time_point lastFrame_;
     bool hasLastFrame_ = false;
+    CurrentService<Engine>::Registration registration_{*this};
 };
 
 // Free functions on the current engine, for game code.

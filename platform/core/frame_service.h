@@ -2,12 +2,23 @@
 // FrameService: an engine service that the main loop calls at fixed points of each frame
 // (input, physics, tweens, animators, drawing). Services register with Engine::AddService and
 // are called in the order they were added. See Engine::Frame for the whole frame.
+//
+// A service and the engines it was added to may go in either order: a service leaves every
+// engine it is in when it is destroyed, and an engine that goes first lets its services know.
+
+#include <vector>
 
 namespace skewer {
 
+class Engine;
+
 class FrameService {
   public:
-    virtual ~FrameService() = default;
+    FrameService() = default;
+    FrameService(const FrameService&) = delete;
+    FrameService& operator=(const FrameService&) = delete;
+    /// Leaves every engine it was added to.
+    virtual ~FrameService();
     /// Step 1: read this frame's input.
     virtual void ReadInput() {}
     /// Step 4, once per physics step after the every-physics-step hooks: advance the
@@ -23,6 +34,10 @@ class FrameService {
     virtual void Draw() {}
     /// Called just before a single-mode scene switch destroys the old scene's objects.
     virtual void BeforeSceneSwitch() {}
+
+  private:
+    friend class Engine;
+    std::vector<Engine*> engines_;  // the engines it is added to (each removes itself first)
 };
 
 }  // namespace skewer

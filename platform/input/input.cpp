@@ -1,42 +1,41 @@
 #include "platform/input/input.h"
 
 namespace skewer {
-namespace {
-Input* current = nullptr;
-}  // namespace
 
-Input::Input(std::unique_ptr<PointerSource> source)
-    : source_(std::move(source)), previous_(current) {
-    current = this;
-}
+Input::Input(std::unique_ptr<PointerSource> source) : source_(std::move(source)) {}
 
-Input::~Input() {
-    if (current == this) current = previous_;
-}
+Input::~Input() = default;
 
 Input* Input::Current() {
-    return current;
+    return CurrentService<Input>::Get();
 }
 
 bool Input::GetPointerDown() {
+    const Input* current = Current();
     return current && current->state_.down;
 }
 bool Input::GetPointer() {
+    const Input* current = Current();
     return current && current->state_.held;
 }
 bool Input::GetPointerUp() {
+    const Input* current = Current();
     return current && current->state_.up;
 }
 bool Input::GetPointerDownLast() {
+    const Input* current = Current();
     return current && current->state_.down && (!current->state_.up || current->state_.downLast);
 }
 Vec2 Input::pointerPosition() {
+    const Input* current = Current();
     return current ? current->state_.position : Vec2(0);
 }
 PointerState Input::state() {
+    const Input* current = Current();
     return current ? current->state_ : PointerState{};
 }
 PointerState Input::rawState() {
+    const Input* current = Current();
     return current ? current->raw_ : PointerState{};
 }
 

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "platform/core/current_service.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/math.h"
 #include "platform/input/pointer_state.h"
@@ -38,7 +39,7 @@ class Input final : public FrameService {
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
-    /// Returns the installed service, or nullptr.
+    /// Returns the newest one alive (see current_service.h), or nullptr.
     [[nodiscard]] static Input* Current();
 
     [[nodiscard]] static bool GetPointerDown();
@@ -76,7 +77,7 @@ class Input final : public FrameService {
     bool oldReleaseShown_ = false;  // this frame's release of that finger reaches the game
     bool taken_ = false;            // the finger down now (or last) belongs to the UI
     bool pressTakenNow_ = false;    // this frame's press was taken
-    Input* previous_;
+    CurrentService<Input>::Registration registration_{*this};
 };
 
 /// A pointer driven by code, for tests: set what the pointer does, and the next frame reads

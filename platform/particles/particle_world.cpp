@@ -6,20 +6,12 @@
 #include "platform/particles/particle_system.h"
 
 namespace skewer {
-namespace {
-ParticleWorld* current = nullptr;
-}  // namespace
 
-ParticleWorld::ParticleWorld() : previous_(current) {
-    current = this;
-}
-
-ParticleWorld::~ParticleWorld() {
-    if (current == this) current = previous_;
-}
+ParticleWorld::ParticleWorld() = default;
+ParticleWorld::~ParticleWorld() = default;
 
 ParticleWorld* ParticleWorld::Current() {
-    return current;
+    return CurrentService<ParticleWorld>::Get();
 }
 
 void ParticleWorld::Add(ParticleSystem& system) {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/core/current_service.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/object.h"
 #include "platform/particles/particle_system.h"
@@ -19,7 +20,7 @@ class ParticleWorld final : public FrameService {
     ParticleWorld(const ParticleWorld&) = delete;
     ParticleWorld& operator=(const ParticleWorld&) = delete;
 
-    /// Returns the installed service, or nullptr.
+    /// Returns the newest one alive (see current_service.h), or nullptr.
     [[nodiscard]] static ParticleWorld* Current();
 
     void Add(ParticleSystem& system);
@@ -43,7 +44,7 @@ class ParticleWorld final : public FrameService {
 
     std::vector<Entry> systems_;
     bool stepping_ = false;
-    ParticleWorld* previous_;
+    CurrentService<ParticleWorld>::Registration registration_{*this};
 };
 
 }  // namespace skewer

@@ -68,6 +68,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/core/current_service.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/math.h"
 
@@ -80,7 +81,7 @@ class PhysicsWorld final : public FrameService {
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    /// Returns the newest world still alive, or nullptr.
+    /// Returns the newest one alive (see current_service.h), or nullptr.
     [[nodiscard]] static PhysicsWorld* Current();
 
     /// Gravity in m/s^2; (0, -9.81, 0) by default.
@@ -108,6 +109,7 @@ class PhysicsWorld final : public FrameService {
 
   private:
     std::unique_ptr<Backend> backend_;
+    CurrentService<PhysicsWorld>::Registration registration_{*this};
 };
 
 }  // namespace skewer

@@ -9,8 +9,6 @@
 namespace skewer {
 namespace {
 
-Tweener* current = nullptr;
-
 Vec4 Lerp(const Vec4& a, const Vec4& b, float t) {
     return t == 1.0f ? b : a + (b - a) * t;
 }
@@ -72,21 +70,17 @@ void TweenHandle::Cancel() {
 
 // --- Service ---------------------------------------------------------------------------------
 
-Tweener::Tweener() : previous_(current) {
-    current = this;
-}
-
-Tweener::~Tweener() {
-    if (current == this) current = previous_;
-}
+Tweener::Tweener() = default;
+Tweener::~Tweener() = default;
 
 Tweener& Tweener::Current() {
+    Tweener* current = CurrentService<Tweener>::Get();
     SKEWER_CHECK(current, "no tween service installed");
     return *current;
 }
 
 bool Tweener::HasCurrent() {
-    return current != nullptr;
+    return CurrentService<Tweener>::Get() != nullptr;
 }
 
 TweenHandle Tweener::Add(Core core, Callbacks callbacks) {

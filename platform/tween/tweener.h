@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/current_service.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/inline_function.h"
 #include "platform/core/math.h"
@@ -76,7 +77,7 @@ class Tweener final : public FrameService {
     Tweener(const Tweener&) = delete;
     Tweener& operator=(const Tweener&) = delete;
 
-    /// Returns the installed service; there must be one.
+    /// Returns the newest one alive (see current_service.h); there must be one.
     [[nodiscard]] static Tweener& Current();
     [[nodiscard]] static bool HasCurrent();
 
@@ -165,7 +166,7 @@ class Tweener final : public FrameService {
     uint64_t nextId_ = 1;
     size_t dead_ = 0;
     int updating_ = 0;
-    Tweener* previous_;
+    CurrentService<Tweener>::Registration registration_{*this};
 };
 
 }  // namespace skewer

@@ -9,20 +9,12 @@
 #include "platform/ui/ui_image.h"
 
 namespace skewer {
-namespace {
-UiSystem* current = nullptr;
-}  // namespace
 
-UiSystem::UiSystem() : previous_(current) {
-    current = this;
-}
-
-UiSystem::~UiSystem() {
-    if (current == this) current = previous_;
-}
+UiSystem::UiSystem() = default;
+UiSystem::~UiSystem() = default;
 
 UiSystem* UiSystem::Current() {
-    return current;
+    return CurrentService<UiSystem>::Get();
 }
 
 void UiSystem::Add(Canvas& canvas) {

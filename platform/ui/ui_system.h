@@ -18,6 +18,7 @@
 
 #include <vector>
 
+#include "platform/core/current_service.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -42,7 +43,7 @@ class UiSystem final : public FrameService {
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    /// Returns the newest live UI service, or nullptr.
+    /// Returns the newest one alive (see current_service.h), or nullptr.
     [[nodiscard]] static UiSystem* Current();
 
     /// Registers a live canvas (Canvas does this itself when it becomes live).
@@ -64,7 +65,7 @@ class UiSystem final : public FrameService {
     std::vector<Canvas*> ordered_;  // reused by canvases()
     Ref<Button> pressedButton_;
     bool tracking_ = false;  // the finger down now was taken by the UI
-    UiSystem* previous_;
+    CurrentService<UiSystem>::Registration registration_{*this};
 };
 
 }  // namespace skewer
