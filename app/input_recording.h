@@ -29,7 +29,7 @@ class InputRecorder final : public FrameService {
     explicit InputRecorder(Replay& replay) : replay_(replay) {}
 
     /// Adds this frame: step 12, when its frame time is known and its input was read.
-    void Draw() override;
+    void OnDraw() override;
 
   private:
     Replay& replay_;

@@ -47,7 +47,7 @@ class LevelResults final : public FrameService {
     /// Returns the last result line printed ("" before the first).
     [[nodiscard]] const std::string& lastLine() const { return lastLine_; }
 
-    void PollExternal() override;
+    void OnAfterUpdate() override;
 
   private:
     void OnLevelComplete(bool win);

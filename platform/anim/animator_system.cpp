@@ -20,14 +20,14 @@ std::vector<Animator*>& LiveAnimators() {
 
 }  // namespace
 
-AnimatorSystem::AnimatorSystem() = default;
+AnimatorSystem::AnimatorSystem() : FrameService(ServicePlace::kAnimators) {}
 AnimatorSystem::~AnimatorSystem() = default;
 
 AnimatorSystem* AnimatorSystem::Current() {
     return CurrentService<AnimatorSystem>::Get();
 }
 
-void AnimatorSystem::Animate(float deltaTime) {
+void AnimatorSystem::OnMotion(float deltaTime) {
     // The engine running the frame is the current one; other engines' animators wait for theirs.
     if (!Engine::HasCurrent()) return;
     const Engine* engine = &Engine::Current();

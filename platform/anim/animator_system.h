@@ -31,7 +31,7 @@ class AnimatorSystem final : public FrameService {
     [[nodiscard]] static AnimatorSystem* Current();
 
     /// Advances and writes every live animator of the current engine by `deltaTime` seconds.
-    void Animate(float deltaTime) override;
+    void OnMotion(float deltaTime) override;
 
   private:
     friend class Animator;

@@ -6,7 +6,8 @@
 
 namespace skewer {
 
-AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
+    : FrameService(ServicePlace::kSound), backend_(std::move(backend)) {
     SKEWER_CHECK(backend_, "an audio system needs a back end");
 }
 
@@ -39,7 +40,7 @@ bool AudioSystem::IsPlaying(VoiceId voice) const {
     return voice != 0 && backend_->IsPlaying(voice);
 }
 
-void AudioSystem::UpdateTweens(float /*deltaTime*/, float unscaledDeltaTime) {
+void AudioSystem::OnAdvanceTime(float /*deltaTime*/, float unscaledDeltaTime) {
     backend_->Advance(unscaledDeltaTime);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // AudioSystem: the engine service that audio sources play through. It owns one back end
 // (null or SDL, see audio_backend.h) and, once a frame, lets it move on by the frame's real
-// (unscaled) time in the tween step, so sound keeps its speed when the game's time scale
-// changes. The newest one alive is Current().
+// (unscaled) time in the time step, after the tweens, so sound keeps its speed when the game's time
+// scale changes. The newest one alive is Current().
 //
 // Use (start-up):
 //   AudioSystem audio(MakeAudioBackend(true));   // make it before the engine's objects,
@@ -41,7 +41,7 @@ class AudioSystem final : public FrameService {
     [[nodiscard]] AudioBackend& backend() const { return *backend_; }
 
     /// Moves the back end on by the frame's real time.
-    void UpdateTweens(float deltaTime, float unscaledDeltaTime) override;
+    void OnAdvanceTime(float deltaTime, float unscaledDeltaTime) override;
 
   private:
     std::unique_ptr<AudioBackend> backend_;

@@ -36,8 +36,11 @@ Engine::~Engine() {
     DestroyScene(/*keepPersistent=*/false);
     for (RoutineEntry& r : routines_) r.handle.destroy();
     routines_.clear();
-    for (FrameService* s : services_) std::erase(s->engines_, this);
+    for (FrameService* s : services_)
+        if (s) std::erase(s->engines_, this);
+    for (FrameService* s : servicesAdded_) std::erase(s->engines_, this);
     services_.clear();
+    servicesAdded_.clear();
 }
 
 Engine& Engine::Current() {
@@ -421,20 +424,55 @@ void Engine::DestroyScene(bool keepPersistent) {
 }
 
 void Engine::SwitchOutScene() {
-    for (FrameService* s : services_) s->BeforeSceneSwitch();
+    CallServices([](FrameService& s) { s.OnBeforeSceneSwitch(); });
     DestroyScene(/*keepPersistent=*/true);
 }
 
 // --- Services --------------------------------------------------------------------------------
 
 void Engine::AddService(FrameService& service) {
-    services_.push_back(&service);
     service.engines_.push_back(this);
+    if (callingServices_ > 0)
+        servicesAdded_.push_back(&service);
+    else
+        InsertService(service);
+}
+
+void Engine::InsertService(FrameService& service) {
+    const auto at = std::upper_bound(
+        services_.begin(), services_.end(), service.place(),
+        [](ServicePlace place, const FrameService* s) { return place < s->place(); });
+    services_.insert(at, &service);
 }
 
 void Engine::RemoveService(FrameService& service) {
-    std::erase(services_, &service);
     std::erase(service.engines_, this);
+    std::erase(servicesAdded_, &service);
+    if (callingServices_ == 0) {
+        std::erase(services_, &service);
+        return;
+    }
+    for (FrameService*& s : services_) {
+        if (s != &service) continue;
+        s = nullptr;
+        serviceHoles_ = true;
+    }
+}
+
+template <class Call>
+void Engine::CallServices(Call&& call) {
+    ++callingServices_;
+    // Index walk: services may be added (they wait) or removed (a hole) by a call.
+    for (size_t i = 0; i < services_.size(); ++i)
+        if (FrameService* s = services_[i]) call(*s);
+    if (--callingServices_ > 0) return;
+    if (serviceHoles_) {
+        std::erase(services_, nullptr);
+        serviceHoles_ = false;
+    }
+    std::vector<FrameService*> added;
+    added.swap(servicesAdded_);
+    for (FrameService* s : added) InsertService(*s);
 }
 
 // --- Routines --------------------------------------------------------------------------------
@@ -507,7 +545,7 @@ void Engine::Frame(float realSeconds) {
     inFrame_ = true;
 
     // 1. Input.
-    for (FrameService* s : services_) s->ReadInput();
+    CallServices([](FrameService& s) { s.OnInput(); });
 
     // 2. Frame time.
     const float real = settings_.fixedFrameTime > 0 ? settings_.fixedFrameTime
@@ -529,7 +567,7 @@ void Engine::Frame(float realSeconds) {
         ++steps;
         time_.inFixedStep = true;
         RunWalk(kFixedUpdate);
-        for (FrameService* s : services_) s->StepPhysics(time_.fixedDeltaTime);
+        CallServices([this](FrameService& s) { s.OnPhysicsStep(time_.fixedDeltaTime); });
         time_.inFixedStep = false;
     }
     if (steps == kMaxPhysicsStepsPerFrame) {  // too far behind: drop the rest
@@ -547,16 +585,17 @@ void Engine::Frame(float realSeconds) {
     RunStarts();
     RunWalk(kUpdate);
 
-    // 6. Routines and outside services.
+    // 6. After the update: routines, scene loads, services (interpolated poses, outside SDKs).
     ResumeRoutines();
     scenes_.Poll();
-    for (FrameService* s : services_) s->PollExternal();
+    CallServices([](FrameService& s) { s.OnAfterUpdate(); });
 
-    // 7. Tweens.
-    for (FrameService* s : services_) s->UpdateTweens(time_.deltaTime, time_.unscaledDeltaTime);
+    // 7. Time: tweens, then sound.
+    CallServices(
+        [this](FrameService& s) { s.OnAdvanceTime(time_.deltaTime, time_.unscaledDeltaTime); });
 
-    // 8. Animators.
-    for (FrameService* s : services_) s->Animate(time_.deltaTime);
+    // 8. Motion: animators, then particles.
+    CallServices([this](FrameService& s) { s.OnMotion(time_.deltaTime); });
 
     // 9. After all motion.
     RunWalk(kLateUpdate);
@@ -568,7 +607,7 @@ void Engine::Frame(float realSeconds) {
     scenes_.SwitchPending();
 
     // 12. Draw.
-    for (FrameService* s : services_) s->Draw();
+    CallServices([](FrameService& s) { s.OnDraw(); });
 
     inFrame_ = false;
 }

@@ -96,13 +96,13 @@ class Engine {
     // --- Frame -----------------------------------------------------------------------------
     /// Runs one frame with the real time since the previous one (the fixed frame time in a
     /// deterministic run):
-    ///  1. read input                       7. tween update
-    ///  2. frame time                       8. animators evaluate
+    ///  1. input (services' OnInput)        7. time: tweens, sound (OnAdvanceTime)
+    ///  2. frame time                       8. motion: animators, particles (OnMotion)
     ///  3. pending OnStart calls            9. OnLateUpdate walk
     ///  4. physics steps: OnFixedUpdate    10. deferred destruction
-    ///     walk, simulation, reports       11. finished scene loads switch
-    ///  5. OnStart again, OnUpdate walk    12. draw
-    ///  6. routines resume, loads polled
+    ///     walk, OnPhysicsStep             11. finished scene loads switch
+    ///  5. OnStart again, OnUpdate walk    12. draw (OnDraw)
+    ///  6. after the update: routines resume, loads polled, services' OnAfterUpdate
     void Frame();
     /// Runs one frame as if `realSeconds` had passed (ignored in a deterministic run).
     void Frame(float realSeconds);
@@ -120,7 +120,9 @@ class Engine {
     /// Makes every later frame last exactly `seconds` (0: real time again).
     void SetFixedFrameTime(float seconds) { settings_.fixedFrameTime = seconds; }
 
-    /// Adds a service called at fixed points of the frame; it must outlive its registration.
+    /// Adds a service called at the steps of the frame, by its place (see frame_service.h);
+    /// it leaves again when it is destroyed. One added while services are being called is
+    /// first called at the next step.
     void AddService(FrameService& service);
     void RemoveService(FrameService& service);
 
@@ -160,6 +162,10 @@ class Engine {
     void AddToWalks(Component& c);
     void RemoveFromWalks(Component& c);
     void RunWalk(Walk walk);
+    /// Calls `call(service)` for each service by place; services may come and go meanwhile.
+    template <class Call>
+    void CallServices(Call&& call);
+    void InsertService(FrameService& service);
     void RunStarts();
     void ResumeRoutines();
     void ProcessDestroyQueue();
@@ -175,7 +181,10 @@ class Engine {
     Rng random_;
     SceneLoader scenes_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<FrameService*> services_;
+    std::vector<FrameService*> services_;       // by place; null once removed during a call
+    std::vector<FrameService*> servicesAdded_;  // added during a call: they join after it
+    int callingServices_ = 0;                   // depth of CallServices
+    bool serviceHoles_ = false;
     WalkList walks_[kWalkCount];
     std::vector<ObjectId> startQueue_;
     std::vector<ObjectId> destroyQueue_;

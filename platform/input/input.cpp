@@ -2,7 +2,8 @@
 
 namespace skewer {
 
-Input::Input(std::unique_ptr<PointerSource> source) : source_(std::move(source)) {}
+Input::Input(std::unique_ptr<PointerSource> source)
+    : FrameService(ServicePlace::kInput), source_(std::move(source)) {}
 
 Input::~Input() = default;
 
@@ -43,7 +44,7 @@ void Input::SetSource(std::unique_ptr<PointerSource> source) {
     source_ = std::move(source);
 }
 
-void Input::ReadInput() {
+void Input::OnInput() {
     raw_ = source_ ? source_->Read() : PointerState{};
     // A release of the finger that was down at the end of the last frame ends its taking; the
     // game sees that release only when the finger was its own.

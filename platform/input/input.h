@@ -65,7 +65,7 @@ class Input final : public FrameService {
     void SetSource(std::unique_ptr<PointerSource> source);
     [[nodiscard]] PointerSource& source() const { return *source_; }
 
-    void ReadInput() override;
+    void OnInput() override;
 
   private:
     void UpdateGameState();

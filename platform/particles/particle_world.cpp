@@ -7,7 +7,7 @@
 
 namespace skewer {
 
-ParticleWorld::ParticleWorld() = default;
+ParticleWorld::ParticleWorld() : FrameService(ServicePlace::kParticles) {}
 ParticleWorld::~ParticleWorld() = default;
 
 ParticleWorld* ParticleWorld::Current() {
@@ -40,7 +40,7 @@ size_t ParticleWorld::systemCount() const {
         std::count_if(systems_.begin(), systems_.end(), [](const Entry& e) { return e.live; }));
 }
 
-void ParticleWorld::Animate(float deltaTime) {
+void ParticleWorld::OnMotion(float deltaTime) {
     // A trigger report may add systems (appended, stepped in this walk) or remove them (kept
     // as dead entries until the walk ends), so the index walk never skips or repeats one.
     stepping_ = true;

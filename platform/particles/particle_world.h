@@ -1,6 +1,6 @@
 #pragma once
 // ParticleWorld: advances every live ParticleSystem by scaled game time once per frame (in the
-// animation step, after tweens) and tells components on a system's object when particles
+// motion step, after the animators) and tells components on a system's object when particles
 // entered its trigger volumes (OnParticleTrigger), at most once per frame. Those reports may
 // enable and disable systems: every system live at its turn is still stepped exactly once.
 
@@ -34,7 +34,7 @@ class ParticleWorld final : public FrameService {
                 if (Object* o = ResolveObject(e.id)) f(*static_cast<ParticleSystem*>(o));
     }
 
-    void Animate(float deltaTime) override;
+    void OnMotion(float deltaTime) override;
 
   private:
     struct Entry {

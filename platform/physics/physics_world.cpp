@@ -6,7 +6,8 @@
 
 namespace skewer {
 
-PhysicsWorld::PhysicsWorld() : backend_(std::make_unique<Backend>(*this)) {}
+PhysicsWorld::PhysicsWorld()
+    : FrameService(ServicePlace::kPhysics), backend_(std::make_unique<Backend>(*this)) {}
 
 PhysicsWorld::~PhysicsWorld() {
     backend_.reset();  // components still in the world are left outside any world
@@ -32,7 +33,7 @@ bool PhysicsWorld::GetLayerCollision(int a, int b) const {
     return backend_->GetLayerCollision(a, b);
 }
 
-void PhysicsWorld::StepPhysics(float fixedDeltaTime) {
+void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) {
     bullet::StepClock clock;
     if (Engine::HasCurrent()) {
         const TimeState& t = Engine::Current().time();
@@ -41,7 +42,7 @@ void PhysicsWorld::StepPhysics(float fixedDeltaTime) {
     backend_->Step(fixedDeltaTime, clock);
 }
 
-void PhysicsWorld::PollExternal() {
+void PhysicsWorld::OnAfterUpdate() {
     backend_->WriteInterpolated(Time::deltaTime(), Time::fixedDeltaTime());
 }
 

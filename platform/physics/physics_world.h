@@ -1,6 +1,6 @@
 #pragma once
 // PhysicsWorld: the engine's rigid-body simulation (Bullet underneath). It is a frame service:
-// the engine calls StepPhysics once per physics step, after the OnFixedUpdate walk.
+// the engine calls OnPhysicsStep once per physics step, after the OnFixedUpdate walk.
 //
 // Use:
 //   Engine engine({.seed = 1, .fixedFrameTime = 0.02f});
@@ -59,7 +59,7 @@
 // body.
 //
 // Interpolation: a body with RigidbodyInterpolation::Interpolate does not write its pose in
-// step 5; instead, once per frame after all physics steps (PollExternal, frame step 6), its
+// step 5; instead, once per frame after all physics steps (OnAfterUpdate, frame step 6), its
 // transform is set to the pose blended between its last two steps by the fraction of a step of
 // game time left over in the frame. Its transform thus trails the simulation by less than one
 // step and moves smoothly when frames and steps do not line up; Rigidbody::position() always
@@ -95,9 +95,9 @@ class PhysicsWorld final : public FrameService {
     [[nodiscard]] bool GetLayerCollision(int a, int b) const;
 
     /// Advances the simulation by one step of `fixedDeltaTime` seconds and delivers its reports.
-    void StepPhysics(float fixedDeltaTime) override;
+    void OnPhysicsStep(float fixedDeltaTime) override;
     /// Writes the blended poses of interpolated bodies for this frame (see the header).
-    void PollExternal() override;
+    void OnAfterUpdate() override;
 
     /// Number of rigid bodies, and of colliders, in the world (for tests and tools).
     [[nodiscard]] int bodyCount() const;

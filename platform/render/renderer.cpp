@@ -45,7 +45,8 @@ float MaxScale(const Mat4& m) {
 }  // namespace
 
 Renderer::Renderer(std::unique_ptr<RenderBackend> backend)
-    : backend_(backend ? std::move(backend) : MakeNullRenderBackend()) {
+    : FrameService(ServicePlace::kDrawing),
+      backend_(backend ? std::move(backend) : MakeNullRenderBackend()) {
     // The current renderer's back end is the active one.
     detail::SetActiveRenderBackend(backend_.get());
     defaultMaterial_.name = "Default";

@@ -62,8 +62,10 @@ class Renderer final : public FrameService {
     /// Runs at the start of each draw: the last moment to submit for this frame.
     CallbackList<> beforeDraw;
 
-    /// Draws the frame (engine step 12).
-    void Draw() override;
+    /// Step 12: draws the frame.
+    void OnDraw() override { Draw(); }
+    /// Draws the frame now (a tool that draws outside a frame calls it).
+    void Draw();
     /// Returns the pixels of the last frame drawn (before it is presented).
     [[nodiscard]] Image ReadFrame() const;
 

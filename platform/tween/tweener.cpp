@@ -70,7 +70,7 @@ void TweenHandle::Cancel() {
 
 // --- Service ---------------------------------------------------------------------------------
 
-Tweener::Tweener() = default;
+Tweener::Tweener() : FrameService(ServicePlace::kTweens) {}
 Tweener::~Tweener() = default;
 
 Tweener& Tweener::Current() {
@@ -286,7 +286,7 @@ void Tweener::Compact() {
     callbacks_.resize(w);
 }
 
-void Tweener::UpdateTweens(float deltaTime, float unscaledDeltaTime) {
+void Tweener::OnAdvanceTime(float deltaTime, float unscaledDeltaTime) {
     ++updating_;
     for (size_t i = 0; i < cores_.size(); ++i) {
         Core& c = cores_[i];

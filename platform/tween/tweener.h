@@ -117,7 +117,7 @@ class Tweener final : public FrameService {
     /// Number of tweens in the service, running or paused.
     [[nodiscard]] size_t count() const { return cores_.size() + incomingCores_.size() - dead_; }
 
-    void UpdateTweens(float deltaTime, float unscaledDeltaTime) override;
+    void OnAdvanceTime(float deltaTime, float unscaledDeltaTime) override;
 
   private:
     friend class TweenHandle;

@@ -10,7 +10,7 @@
 
 namespace skewer {
 
-UiSystem::UiSystem() = default;
+UiSystem::UiSystem() : FrameService(ServicePlace::kUserInterface) {}
 UiSystem::~UiSystem() = default;
 
 UiSystem* UiSystem::Current() {
@@ -53,7 +53,7 @@ UiHit UiSystem::HitTest(Vec2 screenPoint) {
     return {};
 }
 
-void UiSystem::ReadInput() {
+void UiSystem::OnInput() {
     Input* input = Input::Current();
     if (!input) return;
     const PointerState raw = Input::rawState();

@@ -10,9 +10,9 @@
 //   release belongs to the same Button and the button is still interactable.
 // - A press outside every hit-taking image reaches the game unchanged.
 //
-// Use (the application, in frame-service order):
+// Use (the application):
 //   engine.AddService(input);
-//   engine.AddService(ui);            // must come right after Input
+//   engine.AddService(ui);            // its place (kUserInterface) calls it right after Input
 //
 // Clicks therefore run in step 1, before any every-frame call of that frame.
 
@@ -56,7 +56,7 @@ class UiSystem final : public FrameService {
     [[nodiscard]] UiHit HitTest(Vec2 screenPoint);
 
     /// Step 1: routes this frame's pointer edges (see the header comment).
-    void ReadInput() override;
+    void OnInput() override;
 
   private:
     void Release(Vec2 position);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 #include "platform/audio/audio_backend.h"
 #include "platform/render/null_render_backend.h"
@@ -64,6 +66,30 @@ TEST(EngineServicesTest, EachServiceDestroyedOutOfOrderLeavesTheNewestAliveCurre
         EXPECT_EQ(c.current(), b.get());
         b.reset();
         EXPECT_EQ(c.current(), nullptr);
+    }
+}
+
+TEST(EngineServicesTest, EachServiceHasItsPlaceInTheFrame) {
+    // The order within every step of the frame: the pointer is read, then routed to the
+    // interface; physics blends its poses before outside callbacks run; tweens may start sounds
+    // that play this frame; particles follow the bones the animators posed.
+    EngineServices services(ServiceOptions{}, nullptr);
+    ASSERT_TRUE(services.ok());
+    const std::pair<const FrameService*, ServicePlace> expected[] = {
+        {&services.input, ServicePlace::kInput},
+        {&services.ui, ServicePlace::kUserInterface},
+        {&services.physics, ServicePlace::kPhysics},
+        {&services.social, ServicePlace::kOutside},
+        {&services.tweens, ServicePlace::kTweens},
+        {&services.audio, ServicePlace::kSound},
+        {&services.animators, ServicePlace::kAnimators},
+        {&services.particles, ServicePlace::kParticles},
+        {services.renderer.get(), ServicePlace::kDrawing},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expected[i].first->place(), expected[i].second);
+        if (i > 0) EXPECT_LT(expected[i - 1].second, expected[i].second);
     }
 }
 

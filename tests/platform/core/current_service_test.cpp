@@ -100,7 +100,7 @@ TEST(CurrentServiceTest, AFrameServiceAndItsEngineMayGoInEitherOrder) {
     class Counter final : public FrameService {
       public:
         explicit Counter(int& draws) : draws_(draws) {}
-        void Draw() override { ++draws_; }
+        void OnDraw() override { ++draws_; }
 
       private:
         int& draws_;
@@ -138,7 +138,7 @@ TEST(CurrentServiceTest, TheEngineRunningAFrameIsCurrentAndOutOfOrderEnginesLeav
     class Probe final : public FrameService {
       public:
         Engine* seen = nullptr;
-        void Draw() override { seen = &Engine::Current(); }
+        void OnDraw() override { seen = &Engine::Current(); }
     } probe;
     a->AddService(probe);
     a->Frame();

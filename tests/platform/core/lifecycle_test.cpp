@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,12 +55,12 @@ TEST_F(LifecycleTest, OneFrameRunsItsStepsInOrder) {
     // and a scene switch asked for during the frame.
     class Recorder final : public FrameService {
       public:
-        void ReadInput() override { events.push_back("input"); }
-        void StepPhysics(float) override { events.push_back("physics"); }
-        void PollExternal() override { events.push_back("poll"); }
-        void UpdateTweens(float, float) override { events.push_back("tweens"); }
-        void Animate(float) override { events.push_back("animate"); }
-        void Draw() override { events.push_back("draw"); }
+        void OnInput() override { events.push_back("input"); }
+        void OnPhysicsStep(float) override { events.push_back("physics"); }
+        void OnAfterUpdate() override { events.push_back("after"); }
+        void OnAdvanceTime(float, float) override { events.push_back("time"); }
+        void OnMotion(float) override { events.push_back("motion"); }
+        void OnDraw() override { events.push_back("draw"); }
     };
     class Stepper : public ComponentOf<Stepper> {
       public:
@@ -92,13 +93,87 @@ TEST_F(LifecycleTest, OneFrameRunsItsStepsInOrder) {
     events.clear();
     engine.Frame();  // one 0.02 s physics step per frame
     EXPECT_EQ(events, (std::vector<std::string>{"input", "start", "fixed", "physics", "update",
-                                                "poll", "tweens", "animate", "late", "draw"}));
+                                                "after", "time", "motion", "late", "draw"}));
     events.clear();
     engine.Frame();
     EXPECT_EQ(events, (std::vector<std::string>{"input", "fixed", "physics", "update", "routine",
-                                                "poll", "tweens", "animate", "late", "disabled",
+                                                "after", "time", "motion", "late", "disabled",
                                                 "destroyed", "build", "draw"}));
     engine.RemoveService(recorder);
+}
+
+TEST_F(LifecycleTest, ServicesAreCalledByTheirPlaceWhateverTheOrderTheyWereAdded) {
+    class Named final : public FrameService {
+      public:
+        Named(ServicePlace place, std::string name) : FrameService(place), name_(std::move(name)) {}
+        void OnInput() override { events.push_back(name_ + ".input"); }
+        void OnAfterUpdate() override { events.push_back(name_ + ".after"); }
+        void OnDraw() override { events.push_back(name_ + ".draw"); }
+
+      private:
+        std::string name_;
+    };
+    Named drawing(ServicePlace::kDrawing, "drawing");
+    Named game1(ServicePlace::kGame, "game1");
+    Named ui(ServicePlace::kUserInterface, "ui");
+    Named game2(ServicePlace::kGame, "game2");
+    Named outside(ServicePlace::kOutside, "outside");
+    Named input(ServicePlace::kInput, "input");
+    Named physics(ServicePlace::kPhysics, "physics");
+    for (Named* s : {&drawing, &game1, &ui, &game2, &outside, &input, &physics})
+        engine.AddService(*s);
+    events.clear();
+    engine.Frame();
+    // By place; the two game services in the order they were added.
+    const std::vector<std::string> order = {"input",   "ui",    "physics", "outside",
+                                            "drawing", "game1", "game2"};
+    std::vector<std::string> expected;
+    for (const char* hook : {".input", ".after", ".draw"})
+        for (const std::string& name : order) expected.push_back(name + hook);
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(LifecycleTest, ServicesAddedRemovedOrDestroyedWhileServicesAreCalledJoinOrLeaveSafely) {
+    class Named final : public FrameService {
+      public:
+        explicit Named(std::string name) : name_(std::move(name)) {}
+        void OnInput() override { events.push_back(name_ + ".input"); }
+        void OnDraw() override { events.push_back(name_ + ".draw"); }
+
+      private:
+        std::string name_;
+    };
+    // In its first OnInput: removes one service, destroys another and adds a third.
+    class Changer final : public FrameService {
+      public:
+        FrameService* remove = nullptr;
+        std::unique_ptr<Named>* destroy = nullptr;
+        FrameService* add = nullptr;
+        void OnInput() override {
+            events.push_back("changer.input");
+            if (remove) Engine::Current().RemoveService(*remove);
+            if (destroy) destroy->reset();
+            if (add) Engine::Current().AddService(*add);
+            remove = nullptr;
+            destroy = nullptr;
+            add = nullptr;
+        }
+    };
+    Changer changer;
+    Named removed("removed"), added("added");
+    auto doomed = std::make_unique<Named>("doomed");
+    engine.AddService(changer);
+    engine.AddService(removed);
+    engine.AddService(*doomed);
+    changer.remove = &removed;
+    changer.destroy = &doomed;
+    changer.add = &added;
+    events.clear();
+    engine.Frame();  // the newcomer is first called at the next step
+    EXPECT_EQ(events, (std::vector<std::string>{"changer.input", "added.draw"}));
+    events.clear();
+    engine.Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"changer.input", "added.input", "added.draw"}));
 }
 
 TEST_F(LifecycleTest, BuildScopeDefersCreationUntilFieldsAreSet) {

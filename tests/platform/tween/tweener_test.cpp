@@ -156,9 +156,9 @@ TEST_F(TweenTest, EndlessPingPongGoesBackAndForthAndNeverCompletes) {
         Tweener::Value(nullptr, 0.0f, 1.0f, c.seconds, [&](float v) { value = v; })
             .SetLoopPingPong()
             .SetOnComplete([&] { completed = true; });
-        for (float u : c.updates) tweens.UpdateTweens(u, u);
+        for (float u : c.updates) tweens.OnAdvanceTime(u, u);
         EXPECT_NEAR(value, c.expected, 1e-5f);
-        for (int i = 0; i < 40; ++i) tweens.UpdateTweens(0.1f, 0.1f);
+        for (int i = 0; i < 40; ++i) tweens.OnAdvanceTime(0.1f, 0.1f);
         EXPECT_FALSE(completed);
         EXPECT_EQ(tweens.count(), 1u);
         Tweener::CancelAll();

@@ -34,6 +34,21 @@ TEST_F(PointerRoutingTest, PressAndReleaseOnAButtonClickItAndNeverReachTheGame) 
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(PointerRoutingTest, TheInterfaceRoutesThisFramesPointerHoweverTheServicesWereAdded) {
+    // Input added after the interface: their places still read the pointer first.
+    engine.RemoveService(input);
+    engine.AddService(input);
+    SceneObject& root = MakeCanvas().object();
+    int clicks = 0;
+    MakeButton(root, {270, 480}, {200, 100}, clicks);
+    pointer->Press({300, 500});
+    engine.Frame();
+    EXPECT_FALSE(Input::GetPointerDown()) << "taken in the frame it went down";
+    pointer->Release();
+    engine.Frame();
+    EXPECT_EQ(clicks, 1) << "clicked in the frame of the release";
+}
+
 TEST_F(PointerRoutingTest, OnlyAPressAndReleaseOnTheSameLiveInteractableButtonClick) {
     enum class Change { None, NotInteractable, ComponentDisabled, ImageTakesNoHits, PanelHidden };
     struct Case {
