@@ -6,7 +6,8 @@
 // Tests and the executable make one of these instead of wiring the services by hand.
 //
 // Use:
-//   EngineServices services({.headless = true});
+//   EngineServices services({.sound = false}, /*window=*/nullptr);   // headless: null drawing
+//   if (!services.ok()) Log::Error(services.error());
 //   Engine engine({.seed = 1, .fixedFrameTime = 1 / 60.f});
 //   services.Register(engine);
 

@@ -8,7 +8,7 @@
 // reads.
 //
 // Use:
-//   Replay replay{...};
+//   Replay replay{.seed = 7, .screen = {540, 960}};
 //   InputRecorder recorder(replay);
 //   engine.AddService(recorder);           // every later frame is added
 //

@@ -16,7 +16,7 @@
 //   player.modelTransform = model.transform();
 //   player.clampX = 2;
 //   player.cameraOffsetDataObj = anchor;            // carries a CameraOffsetData
-//   player.spearNormalTransform = ...;              // and the other five pose markers
+//   player.spearNormalTransform = spearNormal;      // and the other five pose markers
 //   player.shield = shieldObject;                   // carries the Shield and its trigger
 //   player.ragdollActivator = *model.GetComponent<RagdollActivator>();
 //   // the Spear is found in the root's tree before the first frame

@@ -5,8 +5,10 @@
 // of steps per unit of game time. A pulse is the whole sequence: down, hold, back up.
 //
 // Use:
-//   SlowMotion::Pulse(*this, kSlowMoHoldSeconds);              // a strike
-//   SlowMotion::Pulse(*this, kSlowMoHoldSeconds, [] { ... });  // ... and then something
+//   SlowMotion::Pulse(shield, Shield::kSlowMoHoldSeconds);                 // a strike
+//   SlowMotion::Pulse(player, PlayerController::kSlowMoHoldSeconds, [] {   // and then
+//       /* ... */
+//   });
 //
 // Overlapping ramps are not merged: each writes on its own schedule and the later one wins the
 // frames in which both run.

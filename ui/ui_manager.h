@@ -8,7 +8,8 @@
 // reveal animations move elements off screen.
 //
 // Use (the first scene's builder fills the scene data, then):
-//   GameManager calls SubscribeToGameManagerEvents() before each game scene's first frame.
+//   UIManager::Instance->SubscribeToGameManagerEvents();   // GameManager calls it before
+//                                                          // each game scene's first frame
 //
 // Flows, as the player sees them:
 // - play: the in-game panel slides in, the main menu slides away; when it has gone the play

@@ -6,7 +6,7 @@
 //   class Spinner : public ComponentOf<Spinner> {
 //   public:
 //       float degreesPerSecond = 90;
-//       void OnUpdate() override { ... }
+//       void OnUpdate() override { /* ... */ }
 //   };
 //   Spinner& s = object.AddComponent<Spinner>();
 //

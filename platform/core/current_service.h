@@ -12,12 +12,15 @@
 // service's Current() then gives its fallback, or says that there is none).
 //
 // Use:
-//   class Tweener final : public FrameService {
-//       ...
-//       CurrentService<Tweener>::Registration registration_{*this};  // the last member
+//   class Tweens final : public FrameService {
+//       /* ... */
+//       CurrentService<Tweens>::Registration registration_{*this};  // the last member
 //   };
-//   Tweener* tweens = CurrentService<Tweener>::Get();
-//   CurrentService<SocialSdk>::Install(std::make_unique<DesktopSocialSdk>());
+//   Tweens tweens;                                                  // current while it lives
+//   Tweens* current = CurrentService<Tweens>::Get();
+//
+//   struct Store { /* ... */ };
+//   CurrentService<Store>::Install(std::make_unique<Store>());      // the slot owns it
 //
 // Main thread only.
 

@@ -7,7 +7,7 @@
 // Use (tests and the application):
 //   Engine engine({.seed = 7, .fixedFrameTime = 1 / 60.0f});
 //   SceneObject& o = CreateObject("Player");
-//   o.AddComponent<PlayerController>();
+//   o.AddComponent<PathWalker>().speed = 6;
 //   engine.Frame();          // one frame; see Frame() for the order of its steps
 //
 // Objects made inside a BuildScope are created (their components' OnCreated / OnEnabled run)

@@ -9,8 +9,9 @@
 //   class Recorder final : public FrameService {
 //     public:
 //       Recorder() : FrameService(ServicePlace::kGame) {}
-//       void OnDraw() override { ... }   // after the engine's own drawing
+//       void OnDraw() override { /* ... */ }   // after the engine's own drawing
 //   };
+//   Recorder recorder;
 //   engine.AddService(recorder);
 //
 // A service and the engines it was added to may go in either order: a service leaves every

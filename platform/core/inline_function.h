@@ -6,7 +6,7 @@
 // of trivially copyable captures in place, so a lambda capturing a single Ref<T> allocates there.)
 //
 // Use:
-//   InlineFunction<void(float)> step = [rec](float t) { rec->Step(t); };
+//   InlineFunction<void(float)> step = [record](float t) { *record = t; };
 //   if (step) step(0.5f);
 //
 // Empty when made from nothing, nullptr, a null function pointer or an empty std::function;

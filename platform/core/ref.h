@@ -3,8 +3,8 @@
 // freed (destroyed objects are freed at the end of the frame they were destroyed in).
 //
 // Use:
-//   Ref<Npc> target = npc;          // from a reference or pointer
-//   if (target) target->Capture();  // always test before use across frames
+//   Ref<SceneObject> target = npc;      // from a reference or pointer
+//   if (target) target->SetActive(false);  // always test before use across frames
 //
 // A Ref that takes a value while a template is being copied (copied, assigned or made from a
 // target, however the component's copy constructor does it) is re-pointed at the matching part

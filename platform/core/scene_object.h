@@ -8,7 +8,7 @@
 //   SceneObject& npc = CreateObject("Npc");
 //   npc.transform().SetPosition({0, 0, 5});
 //   auto& body = npc.AddComponent<Rigidbody>();
-//   if (auto* anim = npc.GetComponentInChildren<Animator>()) ...
+//   if (auto* anim = npc.GetComponentInChildren<Animator>()) anim->SetFloat("Speed", 1);
 //
 // An object is active in the hierarchy when it and all its ancestors are active and it is not
 // part of a template. Templates are object trees kept out of the world: their components are

@@ -5,10 +5,10 @@
 // tweens with Drive (the user interface's are in platform/ui/ui_tweens.h).
 //
 // Use:
-//   Tweener::Value(&owner, 0.0f, 1.0f, 0.3f, [](float t) { ... })
+//   Tweener::Value(&owner, 0.0f, 1.0f, 0.3f, [](float t) { /* each step */ })
 //       .SetEase(TweenEase::InOutSine)
-//       .SetOnComplete([] { ... });
-//   Tweener::DelayedCall(nullptr, 1.0f, [] { ... }).SetIgnoreTimeScale(true);
+//       .SetOnComplete([] { /* once, after the last step */ });
+//   Tweener::DelayedCall(nullptr, 1.0f, [] { /* ... */ }).SetIgnoreTimeScale(true);
 //   Tweener::CancelAll();   // drops everything, no completion callbacks
 //
 // Rules the game relies on:

@@ -7,7 +7,7 @@
 // Use:
 //   UiTweens::MoveAnchored(rect, {0, 120}, 0.3f).SetEase(TweenEase::OutBack);
 //   UiTweens::MoveAnchoredAxis(rect, 1, 40, 0.2f);   // y only
-//   UiTweens::Fade(image, 0, 0.2f).SetOnComplete([] { ... });
+//   UiTweens::Fade(image, 0, 0.2f).SetOnComplete([] { /* ... */ });
 
 #include "platform/core/math.h"
 #include "platform/tween/tweener.h"
