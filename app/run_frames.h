@@ -24,9 +24,9 @@
 namespace skewer::app {
 
 struct FramePlan {
-    int frames = -1;                      ///< frames to play; -1: until the window closes
-    std::filesystem::path screenshot;     ///< PNG of the last frame, when set (windows only)
-    std::function<bool()> stopRequested;  ///< asked before every frame
+    int frames = -1;                                ///< frames to play; -1: until the window closes
+    std::filesystem::path screenshot = {};          ///< PNG of the last frame (windows only)
+    std::function<bool()> stopRequested = nullptr;  ///< asked before every frame
 };
 
 class FrameSteps {
@@ -53,6 +53,9 @@ class FrameSteps {
     int played_ = 0;
     std::string shotError_ = "no frame was drawn";  // empty once written
 };
+
+/// Exit status of a run whose screenshot was asked for and not written (or refused).
+inline constexpr int kScreenshotNotWritten = 1;
 
 /// Returns the frames a run plays: --max-frames when given; else until the window closes, or
 /// kHeadlessFrames headless (also when a windowed run fell back to headless).

@@ -153,6 +153,10 @@ int Extract(const fs::path& source, const fs::path& givenFile, const std::string
         std::cerr << givenFile.string() << ": no line for " << header << "\n";
         return 2;
     }
+    if (entry->second.parameters.rfind("(not compiled", 0) == 0) {
+        std::cerr << givenFile.string() << ": " << header << " is not compiled in this build\n";
+        return 2;
+    }
     const std::vector<CodeLine> code = UseCode(Lines(source / header));
     if (code.empty()) {
         std::cerr << header << ": no Use block with code\n";

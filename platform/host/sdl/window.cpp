@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include <fmt/format.h>
 
 #include "platform/core/screen.h"
+#include "platform/host/sdl/x11_window_watch.h"
 #include "platform/input/pointer_tracker.h"
 #include "platform/render/gl/driver_allocations.h"
 
@@ -89,7 +91,6 @@ std::string StartVideo(bool offscreen) {
     return {};
 }
 
-// Asks for an OpenGL 3.3 core context with depth and alpha, and `samples` per pixel (0: none).
 constexpr int kCardMultisamples = 4;  // samples per pixel on a graphics card
 
 /// True when the current OpenGL context draws in software (Mesa's llvmpipe and softpipe,
@@ -106,15 +107,33 @@ bool SoftwareRenderer() {
     return false;
 }
 
+// Asks for an OpenGL 3.3 core context (in a browser WebGL 2, which is OpenGL ES 3.0) with depth
+// and alpha, and `samples` per pixel (0: none).
 void SetContextAttributes(int samples) {
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, std::max(samples, 0));
+}
+
+// Tells whether SDL counts `finger` among those on the touch device `touch` now.
+bool FingerOnScreen(SDL_TouchID touch, SDL_FingerID finger) {
+    const int count = SDL_GetNumTouchFingers(touch);
+    for (int i = 0; i < count; ++i) {
+        const SDL_Finger* f = SDL_GetTouchFinger(touch, i);
+        if (f && f->id == finger) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -128,12 +147,14 @@ struct Window::Impl {
     bool quit = false;
     bool focusLost = false;  // the window had the focus and lost it
     bool fullscreen = false;
-    int width = 0, height = 0;  // drawable pixels
-    int samples = 0;            // multisamples per pixel of the default framebuffer
+    int width = 0, height = 0;            // drawable pixels
+    int samples = 0;                      // multisamples per pixel of the default framebuffer
+    std::optional<X11WindowWatch> watch;  // another X client may destroy the window
 
     ~Impl() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
+        if (watch) watch->Settle();  // a destroyed window's last errors, while they are taken
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -204,8 +225,13 @@ struct Window::Impl {
                     pointer->Move(FromWindow(e.motion.x, e.motion.y));
                 break;
             case SDL_FINGERDOWN:
-                // The newest finger is the pointer: one that is still down has either lost its
-                // finger-up or gives way, so no lost event can lock the pointer.
+                // The first finger is the pointer: a second one that touches while it is on the
+                // screen does not take the drag away. When SDL knows of no such finger, its
+                // finger-up was lost and the new finger is the pointer, so no lost event can
+                // lock it.
+                if (fingerDown && e.tfinger.fingerId != finger &&
+                    FingerOnScreen(e.tfinger.touchId, finger))
+                    break;
                 ReleasePointer();
                 fingerDown = true;
                 finger = e.tfinger.fingerId;
@@ -267,6 +293,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
             SDL_GetCurrentVideoDriver(), SDL_GetError());
         return nullptr;
     }
+    impl->watch.emplace(impl->window);
     SDL_GL_MakeCurrent(impl->window, impl->context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // may be unsupported; harmless
     if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &impl->samples) != 0) impl->samples = 0;
@@ -281,7 +308,7 @@ Window::~Window() = default;
 bool Window::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl_->Handle(e);
-    return impl_->quit;
+    return quitRequested();
 }
 
 void Window::WaitEvents(int milliseconds) {
@@ -291,7 +318,8 @@ void Window::WaitEvents(int milliseconds) {
 }
 
 bool Window::quitRequested() const {
-    return impl_->quit;
+    // A window another program destroyed ends the run as a closed one does.
+    return impl_->quit || (impl_->watch && impl_->watch->gone());
 }
 
 bool Window::focusLost() const {
