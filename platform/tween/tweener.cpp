@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/check.h"
+#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 
 namespace skewer {
@@ -55,6 +56,11 @@ TweenHandle& TweenHandle::SetLoopPingPong() {
 
 TweenHandle& TweenHandle::SetIgnoreTimeScale(bool ignore) {
     if (auto* c = Tweener::Current().Find(id_)) c->ignoreTimeScale = ignore;
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetRunWhilePaused(bool run) {
+    if (auto* c = Tweener::Current().Find(id_)) c->runWhilePaused = run;
     return *this;
 }
 
@@ -287,6 +293,8 @@ void Tweener::Compact() {
 }
 
 void Tweener::OnAdvanceTime(float deltaTime, float unscaledDeltaTime) {
+    // While the game is paused only the tweens that run while paused move, on real time.
+    const bool gamePaused = Engine::HasCurrent() && Engine::Current().time().paused;
     ++updating_;
     for (size_t i = 0; i < cores_.size(); ++i) {
         Core& c = cores_[i];
@@ -299,7 +307,10 @@ void Tweener::OnAdvanceTime(float deltaTime, float unscaledDeltaTime) {
             continue;
         }
         if (c.paused) continue;
-        c.elapsed += c.ignoreTimeScale ? unscaledDeltaTime : deltaTime;
+        if (gamePaused)
+            c.elapsed += c.runWhilePaused ? unscaledDeltaTime : 0.0f;
+        else
+            c.elapsed += c.ignoreTimeScale ? unscaledDeltaTime : deltaTime;
         if (c.elapsed < c.duration) {
             const float t = c.elapsed / c.duration;
             Apply(c, callbacks_[i], Ease(c.ease, c.backwards ? 1 - t : t));
