@@ -406,6 +406,8 @@ SceneObject& Builder::Build() {
     pause.pauseButton = PauseButton(*m.ingamePanel);
     BuildWin(m, root);
     BuildLose(m, root);
+    // The end cards keep a pause button: the panel's settings are in reach on every screen.
+    pause.endScreenPauseButtons = {PauseButton(*m.winPanel), PauseButton(*m.losePanel)};
     BuildCoins(m, root);
     BuildMainMenu(m, root);
     BuildPause(pause, root);
