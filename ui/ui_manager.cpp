@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "combat/player_controller.h"
 #include "level_flow/game_manager.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/sound_manager.h"
@@ -22,6 +23,22 @@ namespace {
 
 std::string LevelLabel(int level) {
     return "LEVEL " + std::to_string(level);
+}
+
+// The lose card's tip for the level just lost. The player is no longer the Instance once a big
+// NPC has knocked him over; a throw that fell short leaves him standing with its reason.
+const char* LoseTip() {
+    const PlayerController* player = PlayerController::Instance.get();
+    if (!player) return UIManager::kKnockedOverTip;
+    switch (player->lossReason()) {
+        case LossReason::KnockedOver:
+            return UIManager::kKnockedOverTip;
+        case LossReason::EmptySpear:
+            return UIManager::kEmptySpearTip;
+        case LossReason::None:
+            break;
+    }
+    return UIManager::kLoseTip;
 }
 
 }  // namespace
@@ -157,6 +174,7 @@ TweenHandle UIManager::FadeIn() {
 void UIManager::OnLevelComplete(bool win) {
     Ref<UIManager> self = this;
     if (!win) {
+        if (Text* tip = loseTipText.get()) tip->text = LoseTip();
         Tweener::DelayedCall(&object(), kLoseScreenDelay, [self] {
             if (UIManager* m = self.get()) m->OpenLosePanel();
         });
