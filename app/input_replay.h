@@ -22,7 +22,7 @@
 //   replay.Begin(engine, services);            // before session.Start
 //   session.Start(engine, services);
 //   while (replay.replaying() ? replay.PlayFrame(engine, services, stop, options.maxFrames)
-//                             : frames.Step(view)) {}
+//                             : frames.Step(FrameView::kShown)) {}
 //   status = replay.Finish(status);            // writes the recording
 
 #include <functional>

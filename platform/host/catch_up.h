@@ -7,7 +7,7 @@
 // frames as a run drawn throughout, and the screen still shows it moving.
 //
 // Use (platform/host/web/web_loop.cpp, in the page's frame callback):
-//   CatchUp catchUp({.frameMs = 1000.0 / 60});   // kept from one refresh to the next
+//   CatchUp catchUp({.frameMs = 1000.0 / 60});  // kept from one refresh to the next
 //   catchUp.Begin(Now());
 //   for (;;) {
 //       const FrameView view = catchUp.Next(Now());
@@ -15,7 +15,7 @@
 //       catchUp.Played();
 //       if (!more || view == FrameView::kShown) break;
 //   }
-//   ... after a pause (the page hidden): catchUp.Restart(); the time away is not caught up.
+//   catchUp.Restart();  // after a pause (the page hidden): the time away is not caught up
 //
 // A refresh plays at least one frame, the drawn one, even when none is due yet (a display
 // faster than the frame time plays the game faster, as it did before). It plays unseen frames
