@@ -435,6 +435,13 @@ std::string CheckSingleDashWords(const CLI::App& app, const std::vector<std::str
 
 }  // namespace
 
+ParseResult ReadCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    ParseResult parsed =
+        ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    if (!parsed.options) std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? out : err);
+    return parsed;
+}
+
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     Options o;
     const std::unique_ptr<CLI::App> app = MakeParser(o);

@@ -3,18 +3,16 @@
 // `--opt=value` handling, range checks and help text. A bad command line gives the reason and
 // the usage, and exit status 2; `--help` gives the usage and status 0.
 //
-// Use (app/main.cpp):
-//   app::ParseResult parsed = app::ParseCommandLine({argv + 1, argv + argc});
-//   if (!parsed.options) {
-//       std::cerr << parsed.message;
-//       return parsed.exitCode;
-//   }
+// Use (app/main.cpp, app/web_main.cpp):
+//   app::ParseResult parsed = app::ReadCommandLine(argc, argv);  // the message written
+//   if (!parsed.options) return parsed.exitCode;
 //
 // Adding an option: a field in Options (with its default), then one line in AddOptions
 // (command_line.cpp) with AddFlag, AddWholeNumber, AddSeconds, AddDecimal, AddPath or AddSize;
 // checks between options go in CheckOptions there.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -71,6 +69,11 @@ struct ParseResult {
 
 /// Parses the arguments after the program name.
 [[nodiscard]] ParseResult ParseCommandLine(const std::vector<std::string>& args);
+/// Parses a program's `argv` (its name first, then `argc` - 1 arguments) as ParseCommandLine
+/// does; when no run follows, writes the message: to `out` after --help (status 0), to `err`
+/// for a bad command line. The mains of the desktop and of the page share it.
+[[nodiscard]] ParseResult ReadCommandLine(int argc, const char* const* argv,
+                                          std::FILE* out = stdout, std::FILE* err = stderr);
 /// Returns the usage text, as --help prints it.
 [[nodiscard]] std::string Usage();
 

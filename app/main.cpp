@@ -21,12 +21,9 @@
 int main(int argc, char** argv) {
     using namespace skewer;
     app::KeepStandardStreamsOpen();
-    const app::ParseResult parsed =
-        app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.options) {
-        std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
+    const app::ParseResult parsed = app::ReadCommandLine(argc, argv);
+    if (!parsed.options)
         return parsed.exitCode == 0 ? app::AfterStandardOutput(0) : parsed.exitCode;
-    }
     const app::Options& options = *parsed.options;
     const Roots roots = DesktopRoots();
     const std::filesystem::path levels = options.content.empty() ? roots.levels : options.content;

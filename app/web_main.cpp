@@ -19,10 +19,8 @@
 
 int main(int argc, char** argv) {
     using namespace skewer;
-    const app::ParseResult parsed =
-        app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const app::ParseResult parsed = app::ReadCommandLine(argc, argv);
     if (!parsed.options) {
-        std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
         if (parsed.exitCode != 0 && InPage())
             ShowOnPage(parsed.message.substr(0, parsed.message.find('\n')));
         return parsed.exitCode;

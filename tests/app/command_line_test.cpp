@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
 
@@ -266,6 +269,44 @@ TEST(CommandLineTest, HelpGivesTheUsageWithEveryOptionAndTheDataFolder) {
           "~/.local/share/skewer", "skewer-data in the working folder", "--balance", "--runs N",
           "--jobs N", "--out DIR", "--autoplay-jitter X", "--no-screens"}) {
         EXPECT_THAT(r.message, HasSubstr(text));
+    }
+}
+
+// Returns what was written to `file` (a temporary file).
+std::string Written(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
+    return text;
+}
+
+TEST(CommandLineTest, ReadingArgvWritesTheUsageOrTheFaultWhereItBelongs) {
+    struct Case {
+        std::vector<const char*> argv;
+        bool runs;
+        int exitCode;
+        bool toOut;  // the message goes to standard output, else to standard error
+    };
+    const Case cases[] = {
+        {{"skewer", "--headless", "--seed", "4"}, true, 0, false},
+        {{"skewer", "--help"}, false, 0, true},
+        {{"skewer", "--no-such-option"}, false, 2, false},
+        {{"skewer"}, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argv.back());
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        ASSERT_TRUE(out && err);
+        const ParseResult r =
+            ReadCommandLine(static_cast<int>(c.argv.size()), c.argv.data(), out, err);
+        EXPECT_EQ(r.options.has_value(), c.runs);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        if (c.runs && c.argv.size() > 2) EXPECT_EQ(r.options->seed, 4u);
+        EXPECT_EQ(Written(out), !c.runs && c.toOut ? r.message : "");
+        EXPECT_EQ(Written(err), !c.runs && !c.toOut ? r.message : "");
+        std::fclose(out);
+        std::fclose(err);
     }
 }
 

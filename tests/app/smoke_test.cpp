@@ -108,8 +108,9 @@ class SmokeTest : public testing::Test {
     std::string Log() const { return Read(dir / "data" / "log.txt"); }
     // Skips the test where no OpenGL context can be had offscreen at all.
     void SkipWithoutOpenGl(int rc) {
-        if (rc == 1 && Out().find("Cannot draw") != std::string::npos)
+        if (rc == 1 && Out().find("Cannot draw") != std::string::npos) {
             SKEWER_SKIP_WITHOUT_GL("no OpenGL context here: " << Out());
+        }
     }
     static bool HaveXvfb() { return std::system("command -v Xvfb > /dev/null 2>&1") == 0; }
 

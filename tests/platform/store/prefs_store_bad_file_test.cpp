@@ -329,14 +329,18 @@ TEST_F(PrefsStoreBadFileTest, AStoreWhoseFileChangesUnderItSavesEverythingAtItsP
     const fs::path home = dir_ / "home";
     fs::create_directories(home);
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    if (geteuid() == 0) ASSERT_EQ(lchown(home.c_str(), 65534, 65534), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(lchown(home.c_str(), 65534, 65534), 0);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path data = home / "data";
         if (fs::exists(data)) fs::permissions(data, fs::perms::owner_all);
         fs::remove_all(data);
         fs::create_directories(data);
-        if (geteuid() == 0) ASSERT_EQ(lchown(data.c_str(), 65534, 65534), 0);
+        if (geteuid() == 0) {
+            ASSERT_EQ(lchown(data.c_str(), 65534, 65534), 0);
+        }
         EXPECT_EQ(test::RunAsOrdinaryUser([&] { return body(c, data); }), 0);
     }
 }
