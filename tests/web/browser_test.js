@@ -12,9 +12,10 @@
 //             level is won, and the phone vibrates)
 //   reload    a level and a toggled setting (vibration off) are saved in the browser's storage
 //             and still there after a reload
-//   pause     the page hidden, the pause button and the focus lost each open the pause panel
-//             in play, and its RESUME closes it
-//   offline   with the network cut after the first load, a reload still plays (service worker);
+//   pause     in a level, the page hidden, the pause button and the focus lost each open the
+//             pause panel, and its RESUME closes it
+//   offline   with the network cut after the first load, a reload still plays (service worker),
+//             without multisampling on a software-drawn page;
 //             while the page is hidden no frame runs, and shown again it goes on
 //   loading   while the files come down (throttled) the loading screen's bar shows and grows,
 //             and the screen goes with the first frame
@@ -412,6 +413,10 @@ cases.offline = async (browser, url) => {
   await findOnScreen(page, isOrange, [0.1, 0.3, 0.9, 0.8], 'The PLAY button, offline,');
   const message = await page.evaluate(() => !document.getElementById('message').hidden);
   check(!message, 'offline, the page shows a message instead of the game');
+  // SwiftShader draws in software: the page asks for no multisampling there.
+  check(page.consoleLines.some((l) => /^log: Window: .* no multisampling/.test(l)),
+        'the game multisamples a software-drawn page: ' +
+          page.consoleLines.filter((l) => /Window:/.test(l)).join(' | '));
 
   // Hidden (another tab, the screen off), the game runs no frames; shown again, it goes on.
   const setHidden = (hidden) => page.evaluate((h) => {

@@ -38,9 +38,20 @@
     if (!gl)
       return 'This browser (or this device) has no WebGL 2, which the game draws with. ' +
         'A recent Chrome, Firefox, Safari or Edge with hardware acceleration on can.';
+    drawsInSoftware = softwareRenderer(gl);
     const lose = gl.getExtension('WEBGL_lose_context');
     if (lose) lose.loseContext();
     return '';
+  }
+
+  // True when the browser draws WebGL in software (a blocked graphics driver, a machine with
+  // none): there multisampling costs much and shows little, as the desktop game knows from its
+  // driver's name. WebGL itself names no driver; the debug extension does, where offered.
+  let drawsInSoftware = false;
+  function softwareRenderer(gl) {
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+    return /SwiftShader|llvmpipe|softpipe|swrast/i.test(name);
   }
 
   // ?autoplay&levels=3&seed=1 -> ['--autoplay', '--levels=3', '--seed=1']
@@ -50,6 +61,15 @@
       if (!key) continue;
       args.push(value === '' ? '--' + key : '--' + key + '=' + value);
     }
+    return args;
+  }
+
+  // The game's options: the address's, and no multisampling when the browser draws in
+  // software, unless the address chooses (?msaa=4).
+  function gameArguments() {
+    const args = optionsFromQuery(location.search);
+    if (drawsInSoftware && !args.some((a) => a === '--msaa' || a.startsWith('--msaa=')))
+      args.push('--msaa=0');
     return args;
   }
 
@@ -128,7 +148,7 @@
 
     window.Module = {
       canvas: canvas,
-      arguments: optionsFromQuery(location.search),
+      arguments: gameArguments(),
       wasmBinary: wasm,
       getPreloadedPackage: () => data,
       print: (line) => {
