@@ -15,6 +15,7 @@
 #include "combat/ragdoll_activator.h"
 #include "combat/spear.h"
 #include "content/level_file.h"
+#include "content/user_interface.h"
 #include "level_flow/android_vibration_plugin.h"
 #include "level_flow/game_manager.h"
 #include "level_flow/haptic_feedback.h"
@@ -28,6 +29,8 @@
 #include "platform/services/recording_analytics.h"
 #include "platform/services/recording_phone_bridge.h"
 #include "platform/store/prefs_store.h"
+#include "platform/ui/button.h"
+#include "ui/ui_manager.h"
 
 namespace skewer::bench {
 namespace {
@@ -41,6 +44,10 @@ void ResetLevelFlowStatics() {
 }
 
 }  // namespace
+
+void TimedFrame(Engine& engine) {
+    engine.Frame();
+}
 
 OutsideServices::OutsideServices() {
     ResetLevelFlowStatics();
@@ -96,7 +103,7 @@ uint64_t TimeFramesAlongThePath(benchmark::State& state, Engine& engine,
             }
         }
         const uint64_t before = AllocCount();
-        engine.Frame();
+        TimedFrame(engine);
         if (counted()) allocs += AllocCount() - before;
     }
     return allocs;
@@ -188,14 +195,33 @@ void CombatWatch::OnLevelComplete(bool) {
     levelOver_ = true;
 }
 
-CodeLevelGame::CodeLevelGame(content::LevelDesc level, std::unique_ptr<PointerSource> pointer)
+CodeLevelGame::CodeLevelGame(content::LevelDesc level, std::unique_ptr<PointerSource> pointer,
+                             bool screens)
     : kit(assets, AddEffectClips(sounds, 1)),
       content{.kit = kit, .levels = {std::move(level)}, .music = {}, .buildUserInterface = {}} {
+    if (screens) content.buildUserInterface = [this] { content::BuildUserInterface(assets); };
     if (pointer) services.input.SetSource(std::move(pointer));
     services.Register(engine);
     content::RegisterGameScenes(content);
     engine.scenes().Load(content::kStartScene);
-    if (!RunUntil(engine, [] { return LevelStarted(); })) error_ = "the level never started";
+    if (!RunUntil(engine, [] { return LevelStarted(); })) {
+        error_ = "the level never started";
+        return;
+    }
+    if (!screens) return;
+    // The main menu of the first start holds the hero: play, as a player does, until it lets
+    // the hero go.
+    UIManager* ui = UIManager::Instance.get();
+    Button* play = ui ? ui->playButton.get() : nullptr;
+    if (!play || !play->Click()) {
+        error_ = "the play button could not be pressed";
+        return;
+    }
+    if (!RunUntil(engine, [] {
+            const PlayerController* hero = PlayerController::Instance.get();
+            return hero && hero->enabled();
+        }))
+        error_ = "the main menu never let the hero go";
 }
 
 BusiestLevelGame::BusiestLevelGame(bool autoplay)

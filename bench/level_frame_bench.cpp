@@ -58,7 +58,7 @@ void BM_LevelFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         const uint64_t before = bench::AllocCount();
-        engine.Frame();
+        bench::TimedFrame(engine);
         const uint64_t allocs = bench::AllocCount() - before;
         ++frames;
         if (watch->Check()) {
