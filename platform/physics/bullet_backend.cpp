@@ -47,7 +47,7 @@ PhysicsWorld::Backend::Backend(PhysicsWorld& owner) : owner_(owner) {
     // instructions, but cost a crowd of idle enemies a third of its frame: pairs are looked
     // for as boxes move, so what stands still costs nothing.
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = MakeSolver();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get());
     world_->setGravity(ToBt(gravity_));
@@ -72,7 +72,7 @@ PhysicsWorld::Backend::~Backend() {
     for (auto& j : joints_) {
         if (!j) continue;
         if (j->component) j->component->slot_.Reset();
-        if (j->constraint) world_->removeConstraint(j->constraint.get());
+        if (j->constraint && j->inWorld) world_->removeConstraint(j->constraint.get());
     }
     for (auto& c : colliders_) {
         if (!c) continue;
@@ -82,7 +82,7 @@ PhysicsWorld::Backend::~Backend() {
     for (auto& b : bodies_) {
         if (!b) continue;
         if (b->component) b->component->slot_.Reset();
-        if (b->inBullet) world_->removeRigidBody(b->body.get());
+        if (b->inBullet && !b->parked) world_->removeRigidBody(b->body.get());
     }
     joints_.clear();
     bodies_.clear();
@@ -354,7 +354,7 @@ void PhysicsWorld::Backend::FlushBodyRemovals() {
         }
         for (int s : e.solids) MarkColliderDirty(s, false);
         for (int s : e.triggers) MarkColliderDirty(s, false);
-        if (e.inBullet) world_->removeRigidBody(e.body.get());
+        if (e.inBullet && !e.parked) world_->removeRigidBody(e.body.get());
         bodies_[slot].reset();
         freeBodies_.push_back(slot);
     }

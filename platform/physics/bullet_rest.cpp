@@ -117,7 +117,7 @@ void PhysicsWorld::Backend::WakeGroup(CarriedGroup& g) {
                                  carrier->comOffset)
                 : Pose{};
     const btVector3 centre =
-        carried ? carrier->body->getInterpolationWorldTransform().getOrigin() : btVector3();
+        carried ? carrier->body->getInterpolationWorldTransform().getOrigin() : btVector3(0, 0, 0);
     for (int slot : g.members) {
         BodyEntry* e = slot < static_cast<int>(bodies_.size()) ? bodies_[slot].get() : nullptr;
         if (!e || !e->resting) continue;

@@ -69,4 +69,12 @@ int PhysicsWorld::colliderCount() const {
     return backend_->colliderCount();
 }
 
+int PhysicsWorld::steppedObjectCount() const {
+    return backend_->steppedObjectCount();
+}
+
+int PhysicsWorld::steppedJointCount() const {
+    return backend_->steppedJointCount();
+}
+
 }  // namespace skewer

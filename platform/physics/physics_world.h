@@ -58,6 +58,15 @@
 // between them change, or one of them is pushed, moved by code, woken or touched by a moving
 // body.
 //
+// Idle bodies: a kinematic body with nothing to collide with, no trigger and no joint to a
+// simulated body (a bone of an animated character) is kept out of Bullet's world, with its
+// joints, until one of those changes; it still follows its transform and reports its motion
+// as any kinematic body does. A crowd of animated characters then costs Bullet nothing.
+//
+// Order: the solver takes the step's contacts in the order of the numbers of their colliders and
+// bodies, and joints in the order they were made, whatever order Bullet found them in: a step
+// comes out the same whatever else is in the world (idle bodies, far-away objects).
+//
 // Interpolation: a body with RigidbodyInterpolation::Interpolate does not write its pose in
 // step 5; instead, once per frame after all physics steps (PollExternal, frame step 6), its
 // transform is set to the pose blended between its last two steps by the fraction of a step of
@@ -101,6 +110,11 @@ class PhysicsWorld final : public FrameService {
     /// Number of rigid bodies, and of colliders, in the world (for tests and tools).
     [[nodiscard]] int bodyCount() const;
     [[nodiscard]] int colliderCount() const;
+    /// Number of objects (bodies and colliders of their own), and of joints, that Bullet itself
+    /// goes over in a step: idle kinematic bodies and the joints between kinematic bodies are
+    /// left out (for tests and tools).
+    [[nodiscard]] int steppedObjectCount() const;
+    [[nodiscard]] int steppedJointCount() const;
 
     /// The Bullet side; used by the physics components only.
     class Backend;
