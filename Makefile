@@ -4,14 +4,21 @@
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build
 TEST_DIR := build-test
+WEB_DIR := build-web
+PREFIX ?= /usr/local
+WEB_PORT ?= 8080
 ARGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 
-.PHONY: setup build play test soak bench fuzz clean update-references screenshots
+.PHONY: setup setup-web build play test soak bench fuzz clean update-references screenshots \
+	web web-site install deb
 
 setup:
 	@bash scripts/setup
+
+setup-web:
+	@bash scripts/setup --web
 
 $(RELEASE_DIR)/build.ninja:
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKEWER_TESTS=OFF
@@ -27,10 +34,28 @@ build: setup $(RELEASE_DIR)/build.ninja
 play: build
 	bash scripts/play $(ARGS)
 
-# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
-test: setup $(TEST_DIR)/build.ninja
+# Builds with AddressSanitizer and UndefinedBehaviorSanitizer, builds the browser's version,
+# and runs every test, the browser tests among them.
+test: setup-web $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
+	bash scripts/web-build $(WEB_DIR) $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The browser's version in $(WEB_DIR)/site (a static folder for any web host), then served on
+# 127.0.0.1:$(WEB_PORT) with the address printed; web-site only builds the folder.
+web-site: setup-web
+	bash scripts/web-build $(WEB_DIR) $(JOBS)
+
+web: web-site
+	node web/serve.js $(WEB_DIR)/site $(WEB_PORT)
+
+# Installs the Release game under $(PREFIX) (bin/, share/skewer/levels, the desktop entry and
+# its icon); deb makes a Debian package of the same files with CPack, in $(RELEASE_DIR).
+install: build
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX)
+
+deb: build
+	cd $(RELEASE_DIR) && cpack -G DEB
 
 # Rewrites the image regression tests' references (tests/images/references) from the game as
 # it draws now; look at what changed (git diff) before committing them.
@@ -60,4 +85,4 @@ fuzz: setup
 	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_TARGETS)
 
 clean:
-	rm -rf $(RELEASE_DIR) $(TEST_DIR) build-fuzz
+	rm -rf $(RELEASE_DIR) $(TEST_DIR) $(WEB_DIR) build-fuzz

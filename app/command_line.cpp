@@ -4,8 +4,10 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -70,6 +72,21 @@ std::optional<T> ReadWhole(const std::string& text) {
     return value;
 }
 
+// Reads a decimal number with nothing around it: digits with an optional sign in front, point
+// and exponent ("-1.5", ".25", "2e-3"); no spaces, no '+' in front, no hexadecimal form.
+// (strtof, not from_chars: the browser's C++ library has no from_chars for floats; the game
+// never changes the C locale, so the point is '.'.)
+std::optional<float> ReadDecimal(const std::string& text) {
+    const bool plain = !text.empty() && text[0] != '+' &&
+                       text.find_first_not_of("0123456789.eE+-") == std::string::npos;
+    if (!plain) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE) return std::nullopt;
+    return value;
+}
+
 // Adds `--name N` for a whole number from `min` to `max`, into `target` (an integer or an
 // optional integer).
 template <class T, class Target>
@@ -92,12 +109,10 @@ CLI::Option* AddDecimal(CLI::App& app, const std::string& name, const std::strin
                         const std::string& what, Target& target, float min, float max,
                         const std::string& help) {
     Parser<Target> parse = [what, min, max](const std::string& text, Target& out) -> std::string {
-        float value = 0;
-        const char* end = text.data() + text.size();
-        const auto [p, ec] = std::from_chars(text.data(), end, value);
-        if (ec != std::errc() || p != end || !std::isfinite(value) || value < min || value > max)
+        const std::optional<float> value = ReadDecimal(text);
+        if (!value || !std::isfinite(*value) || *value < min || *value > max)
             return fmt::format("needs {} from {} to {}, not '{}'", what, min, max, text);
-        out = value;
+        out = *value;
         return {};
     };
     return AddParsed<Target>(app, name, valueName, parse, StoreIn(target), help);
@@ -269,9 +284,10 @@ std::string CheckBalance(const CLI::App& app) {
     for (const CLI::Option* option : app.get_options()) {
         if (option->count() == 0 || option->get_lnames().empty()) continue;
         const std::string name = "--" + option->get_lnames().front();
-        const bool own = std::ranges::find(kOwn, name) != std::end(kOwn);
+        const bool own = std::find(std::begin(kOwn), std::end(kOwn), name) != std::end(kOwn);
         if (!balance && own) return name + " needs --balance";
-        if (balance && !own && std::ranges::find(kUsed, name) == std::end(kUsed))
+        if (balance && !own &&
+            std::find(std::begin(kUsed), std::end(kUsed), name) == std::end(kUsed))
             return "--balance cannot be used with " + name;
     }
     return {};
@@ -286,7 +302,7 @@ std::string CheckPreview(const CLI::App& app) {
     for (const CLI::Option* option : app.get_options()) {
         if (option->count() == 0 || option->get_lnames().empty()) continue;
         const std::string name = "--" + option->get_lnames().front();
-        if (std::ranges::find(kTaken, name) == std::end(kTaken))
+        if (std::find(std::begin(kTaken), std::end(kTaken), name) == std::end(kTaken))
             return "--preview cannot be used with " + name;
     }
     return {};

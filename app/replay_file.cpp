@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -29,8 +28,11 @@ constexpr uint8_t kHasFrameTime = 0x20;
 constexpr uint8_t kHasScreen = 0x40;
 constexpr uint8_t kHasCount = 0x80;
 
+// (memcpy rather than std::bit_cast, which the browser's C++ library lacks.)
 uint32_t Bits(float f) {
-    return std::bit_cast<uint32_t>(f);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
 }
 
 // ---- Writing ----------------------------------------------------------------------------------
@@ -72,7 +74,7 @@ class Reader {
     bool GetFloat(float& value, std::string_view what) {
         uint32_t bits = 0;
         if (!Get(bits, what)) return false;
-        value = std::bit_cast<float>(bits);
+        std::memcpy(&value, &bits, sizeof value);
         return true;
     }
     bool GetBytes(size_t count, std::string& value, std::string_view what) {

@@ -24,9 +24,9 @@
 namespace skewer::app {
 
 struct FramePlan {
-    int frames = -1;                      ///< frames to play; -1: until the window closes
-    std::filesystem::path screenshot;     ///< PNG of the last frame, when set (windows only)
-    std::function<bool()> stopRequested;  ///< asked before every frame
+    int frames = -1;                                ///< frames to play; -1: until the window closes
+    std::filesystem::path screenshot = {};          ///< PNG of the last frame (windows only)
+    std::function<bool()> stopRequested = nullptr;  ///< asked before every frame
 };
 
 class FrameSteps {

@@ -307,18 +307,18 @@ void RegisterGameAssets(RenderAssets& assets) {
         }
         return std::pair{Whole(*on), Whole(*off)};
     };
-    const auto [vibrationOn, vibrationOff] =
-        icons("ui.vibrationOn", "ui.vibrationOff", pic::Icon::Vibration);
-    const auto [musicOn, musicOff] = icons("ui.musicOn", "ui.musicOff", pic::Icon::Music);
-    const auto [soundOn, soundOff] = icons("ui.soundOn", "ui.soundOff", pic::Icon::Sound);
+    // Pairs, not structured bindings: clang 14 (the browser's build) cannot capture those.
+    const auto vibration = icons("ui.vibrationOn", "ui.vibrationOff", pic::Icon::Vibration);
+    const auto music = icons("ui.musicOn", "ui.musicOff", pic::Icon::Music);
+    const auto sound = icons("ui.soundOn", "ui.soundOff", pic::Icon::Sound);
     Resources::Register(GameAssets::kResourceName, [=](SceneObject& root) {
         auto& a = root.AddComponent<GameAssets>();
-        a.vibrationOnSprite = vibrationOn;
-        a.vibrationOffSprite = vibrationOff;
-        a.musicOnSprite = musicOn;
-        a.musicOffSprite = musicOff;
-        a.soundOnSprite = soundOn;
-        a.soundOffSprite = soundOff;
+        a.vibrationOnSprite = vibration.first;
+        a.vibrationOffSprite = vibration.second;
+        a.musicOnSprite = music.first;
+        a.musicOffSprite = music.second;
+        a.soundOnSprite = sound.first;
+        a.soundOffSprite = sound.second;
     });
 }
 

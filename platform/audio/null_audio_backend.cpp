@@ -17,12 +17,14 @@ void NullAudioBackend::Stop(VoiceId voice) {
 }
 
 void NullAudioBackend::Change(VoiceId voice, VoiceSettings settings) {
-    auto it = std::ranges::find(voices_, voice, &Voice::id);
+    auto it = std::find_if(voices_.begin(), voices_.end(),
+                           [voice](const Voice& v) { return v.id == voice; });
     if (it != voices_.end()) it->settings = settings;
 }
 
 bool NullAudioBackend::IsPlaying(VoiceId voice) const {
-    return std::ranges::find(voices_, voice, &Voice::id) != voices_.end();
+    return std::find_if(voices_.begin(), voices_.end(),
+                        [voice](const Voice& v) { return v.id == voice; }) != voices_.end();
 }
 
 void NullAudioBackend::Advance(float realSeconds) {
@@ -39,7 +41,8 @@ void NullAudioBackend::Advance(float realSeconds) {
 }
 
 double NullAudioBackend::position(VoiceId voice) const {
-    auto it = std::ranges::find(voices_, voice, &Voice::id);
+    auto it = std::find_if(voices_.begin(), voices_.end(),
+                           [voice](const Voice& v) { return v.id == voice; });
     return it != voices_.end() ? it->frame / it->sampleRate : -1.0;
 }
 

@@ -13,9 +13,21 @@
 // NextFrame waits one frame, WaitSeconds for game (scaled) seconds, WaitRealSeconds for real
 // seconds. A routine ends when its function returns, or silently when its owner is destroyed.
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace skewer::coro {
+using std::coroutine_handle;
+}  // namespace skewer::coro
+#else
+// libc++ 13 (the browser's build) keeps the coroutine handle in its experimental header.
+#include <experimental/coroutine>
+namespace skewer::coro {
+using std::experimental::coroutine_handle;
+}  // namespace skewer::coro
+#endif
 
 namespace skewer {
 
@@ -25,19 +37,26 @@ enum class RoutineWait { None, Frame, GameSeconds, RealSeconds };
 
 class Routine {
   public:
+    /// Suspends a routine at its start (the engine runs it) and at its end (the engine frees it).
+    struct SuspendAlways {
+        bool await_ready() const noexcept { return false; }
+        template <class Handle>
+        void await_suspend(Handle) const noexcept {}
+        void await_resume() const noexcept {}
+    };
     struct promise_type {
         RoutineWait wait = RoutineWait::None;
         float remaining = 0;  // seconds left for the timed waits
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        SuspendAlways initial_suspend() noexcept { return {}; }
+        SuspendAlways final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
     Routine& operator=(Routine&&) = delete;

@@ -11,6 +11,9 @@
 // Reads come from a copy loaded when the store opens. SetInt changes the copy and marks the key;
 // Flush writes every marked key in one durable transaction; the destructor flushes what is left.
 // Writes never flushed are lost if the process is killed.
+// In a browser the file lives in the page's file system: after each Flush, SyncStorage
+// (platform/files/storage_sync.h) copies it into the browser's database, and the change is
+// saved there once that copy has arrived.
 //
 // Nothing here stops the game:
 // - a prefs.db that is unreadable, not a database, damaged or holds a different `prefs` table is

@@ -1,13 +1,13 @@
 #include "platform/audio/sdl/sdl_audio_backend.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <span>
 #include <vector>
 
+#include "platform/audio/sdl/quiet_alsa.h"
 #include "platform/audio/voice_mixer.h"
 
 namespace skewer {
@@ -16,34 +16,6 @@ namespace {
 constexpr int kDeviceRate = 44100;
 constexpr int kDeviceChannels = 2;
 constexpr int kBufferFrames = 1024;  // about 23 ms per callback
-
-// ALSA's error handler type (alsa/error.h), spelled out so the build needs no ALSA headers.
-using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
-                                  const char* fmt, ...);
-extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-// Keeps ALSA's own error lines off the terminal while it lives: on a machine without a sound
-// card, ALSA prints a dozen of them while SDL looks for a device, burying the one line the game
-// prints itself. SDL loads ALSA at run time, so the handler is set in the same loaded library.
-class QuietAlsa {
-  public:
-    QuietAlsa() : library_(dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
-        if (library_)
-            setHandler_ = reinterpret_cast<int (*)(AlsaErrorHandler)>(
-                dlsym(library_, "snd_lib_error_set_handler"));
-        if (setHandler_) setHandler_(&IgnoreAlsaError);
-    }
-    ~QuietAlsa() {
-        if (setHandler_) setHandler_(nullptr);  // ALSA's own handler again
-        if (library_) dlclose(library_);
-    }
-    QuietAlsa(const QuietAlsa&) = delete;
-    QuietAlsa& operator=(const QuietAlsa&) = delete;
-
-  private:
-    void* library_;
-    int (*setHandler_)(AlsaErrorHandler) = nullptr;
-};
 
 // True while the voice is heard as playing: not stopped and not run out.
 bool Sounding(const MixVoice& v) {
@@ -114,8 +86,8 @@ class SdlAudioBackend final : public AudioBackend {
 
     bool IsPlaying(VoiceId id) const override {
         Locked lock(device_);
-        return std::ranges::any_of(voices_,
-                                   [id](const MixVoice& v) { return v.id == id && Sounding(v); });
+        return std::any_of(voices_.begin(), voices_.end(),
+                           [id](const MixVoice& v) { return v.id == id && Sounding(v); });
     }
 
     void Advance(float /*realSeconds*/) override {
@@ -125,7 +97,7 @@ class SdlAudioBackend final : public AudioBackend {
 
     size_t voiceCount() const override {
         Locked lock(device_);
-        return static_cast<size_t>(std::ranges::count_if(voices_, Sounding));
+        return static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(), Sounding));
     }
 
     bool hasDevice() const override { return true; }
@@ -153,7 +125,8 @@ class SdlAudioBackend final : public AudioBackend {
 
     // Returns the sounding voice with this id; call locked.
     MixVoice* Find(VoiceId id) {
-        auto it = std::ranges::find(voices_, id, &MixVoice::id);
+        auto it = std::find_if(voices_.begin(), voices_.end(),
+                               [id](const MixVoice& v) { return v.id == id; });
         return it != voices_.end() && Sounding(*it) ? &*it : nullptr;
     }
     // Removes the voices the mixer is done with, releasing their samples here; call locked.

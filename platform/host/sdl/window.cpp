@@ -89,7 +89,6 @@ std::string StartVideo(bool offscreen) {
     return {};
 }
 
-// Asks for an OpenGL 3.3 core context with depth and alpha, and `samples` per pixel (0: none).
 constexpr int kCardMultisamples = 4;  // samples per pixel on a graphics card
 
 /// True when the current OpenGL context draws in software (Mesa's llvmpipe and softpipe,
@@ -106,15 +105,33 @@ bool SoftwareRenderer() {
     return false;
 }
 
+// Asks for an OpenGL 3.3 core context (in a browser WebGL 2, which is OpenGL ES 3.0) with depth
+// and alpha, and `samples` per pixel (0: none).
 void SetContextAttributes(int samples) {
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, std::max(samples, 0));
+}
+
+// Tells whether SDL counts `finger` among those on the touch device `touch` now.
+bool FingerOnScreen(SDL_TouchID touch, SDL_FingerID finger) {
+    const int count = SDL_GetNumTouchFingers(touch);
+    for (int i = 0; i < count; ++i) {
+        const SDL_Finger* f = SDL_GetTouchFinger(touch, i);
+        if (f && f->id == finger) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -204,8 +221,13 @@ struct Window::Impl {
                     pointer->Move(FromWindow(e.motion.x, e.motion.y));
                 break;
             case SDL_FINGERDOWN:
-                // The newest finger is the pointer: one that is still down has either lost its
-                // finger-up or gives way, so no lost event can lock the pointer.
+                // The first finger is the pointer: a second one that touches while it is on the
+                // screen does not take the drag away. When SDL knows of no such finger, its
+                // finger-up was lost and the new finger is the pointer, so no lost event can
+                // lock it.
+                if (fingerDown && e.tfinger.fingerId != finger &&
+                    FingerOnScreen(e.tfinger.touchId, finger))
+                    break;
                 ReleasePointer();
                 fingerDown = true;
                 finger = e.tfinger.fingerId;

@@ -16,9 +16,13 @@
 // context through EGL with no display at all: for tests, screenshots and servers. Objects that
 // hold GL resources (the GL render back end) must be destroyed before the window.
 //
-// The pointer: the left mouse button, or the newest finger that touched. Losing the focus lets
-// go of it, and a press (mouse or finger) ends a finger whose finger-up never came, so a lost
-// event never leaves the pointer held.
+// The pointer: the left mouse button, or the first finger that touched (a second finger does
+// not take the drag away). Losing the focus lets go of it, and a press (mouse, or a finger while
+// SDL knows of no other on the screen) ends a finger whose finger-up never came, so a lost event
+// never leaves the pointer held.
+//
+// In a browser (emscripten) the window is the page's canvas with a WebGL 2 context; it takes
+// the canvas's size as the page lays it out, in device pixels (sharp on a 3x screen).
 //
 // Desktop conventions: F11 switches between the window and the whole screen; while the window
 // has lost the focus to another one, focusLost() is true and the desktop loop pauses the game.

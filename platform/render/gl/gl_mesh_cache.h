@@ -3,7 +3,7 @@
 // indices), made on first use and dropped once the mesh is freed. Attributes 3..6 are left for
 // the instance matrices, pointed at by the caller before each draw. Internal to render/gl.
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/render/gl/gl_dialect.h"
+
 namespace skewer::gl {
 namespace {
 
@@ -15,8 +17,10 @@ std::string ShaderLog(GLuint shader) {
     return text.c_str();
 }
 
-GLuint Compile(GLenum kind, const char* source, std::string& log) {
+GLuint Compile(GLenum kind, const char* glsl330, std::string& log) {
     const GLuint shader = glCreateShader(kind);
+    const std::string text = ShaderSource(glsl330);
+    const char* source = text.c_str();
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint ok = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // A linked GLSL program and its uniform locations by name. Internal to render/gl.
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include <string>
 #include <utility>

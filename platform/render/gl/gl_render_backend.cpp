@@ -1,6 +1,6 @@
 #include "platform/render/gl/gl_render_backend.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include <algorithm>
 #include <set>
@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/render/font.h"
 #include "platform/render/gl/driver_allocations.h"
+#include "platform/render/gl/gl_dialect.h"
 #include "platform/render/gl/gl_mesh_cache.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/gl_shaders.h"
@@ -39,67 +40,6 @@ struct BillboardInstance {
     Vec4 color;
 };
 
-// Names of the debug-message fields, for log lines.
-const char* SourceName(GLenum source) {
-    switch (source) {
-        case GL_DEBUG_SOURCE_API:
-            return "API";
-        case GL_DEBUG_SOURCE_WINDOW_SYSTEM:
-            return "window system";
-        case GL_DEBUG_SOURCE_SHADER_COMPILER:
-            return "shader compiler";
-        case GL_DEBUG_SOURCE_THIRD_PARTY:
-            return "third party";
-        case GL_DEBUG_SOURCE_APPLICATION:
-            return "application";
-        default:
-            return "other";
-    }
-}
-
-const char* TypeName(GLenum type) {
-    switch (type) {
-        case GL_DEBUG_TYPE_ERROR:
-            return "error";
-        case GL_DEBUG_TYPE_DEPRECATED_BEHAVIOR:
-            return "deprecated behaviour";
-        case GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR:
-            return "undefined behaviour";
-        case GL_DEBUG_TYPE_PORTABILITY:
-            return "portability";
-        case GL_DEBUG_TYPE_PERFORMANCE:
-            return "performance";
-        default:
-            return "message";
-    }
-}
-
-// Logs each distinct OpenGL debug message once: errors and undefined behaviour to the error
-// log, the rest (warnings, performance hints) to the debug log.
-class DebugMessages {
-  public:
-    void Hear(GLenum source, GLenum type, GLuint id, std::string_view text) {
-        std::string line =
-            fmt::format("OpenGL {} {} ({}): {}", SourceName(source), TypeName(type), id, text);
-        while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
-        if (!heard_.insert(line).second) return;
-        if (type == GL_DEBUG_TYPE_ERROR || type == GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR)
-            Log::Error(line);
-        else
-            Log::Debug(line);
-    }
-
-    static void GLAPIENTRY Callback(GLenum source, GLenum type, GLuint id, GLenum /*severity*/,
-                                    GLsizei length, const GLchar* message, const void* self) {
-        const std::string_view text =
-            length >= 0 ? std::string_view(message, length) : std::string_view(message);
-        static_cast<DebugMessages*>(const_cast<void*>(self))->Hear(source, type, id, text);
-    }
-
-  private:
-    std::set<std::string> heard_;
-};
-
 class GlRenderBackend final : public RenderBackend {
   public:
     ~GlRenderBackend() override;
@@ -122,7 +62,6 @@ class GlRenderBackend final : public RenderBackend {
     int DrawBillboards(const FrameData& frame);
     int DrawScreen(const FrameData& frame);
 
-    void InstallDebugMessages();
     void CheckErrors();
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -138,7 +77,7 @@ class GlRenderBackend final : public RenderBackend {
     uint64_t frames_ = 0;
     bool hasContext_ = false;
     // Development runs: the driver reports every message through the callback.
-    std::unique_ptr<DebugMessages> debugMessages_;
+    std::unique_ptr<gl::DebugOutput> debugOutput_;
     std::set<GLenum> errorsTold_;  // glGetError codes logged so far, when there is no callback
 };
 
@@ -146,10 +85,7 @@ GlRenderBackend::~GlRenderBackend() {
     *alive_ = hasContext_;
     white_.reset();
     if (!hasContext_) return;  // nothing was made, and OpenGL may not be callable at all
-    if (debugMessages_) {
-        glDebugMessageCallback(nullptr, nullptr);
-        glDisable(GL_DEBUG_OUTPUT);
-    }
+    debugOutput_.reset();
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &billboardVao_);
     glDeleteVertexArrays(1, &screenVao_);
@@ -173,11 +109,11 @@ bool GlRenderBackend::Init(std::string& error) {
     // Flags raised before this back end existed are not its faults.
     for (int i = 0; i < kMaxErrorFlags && glGetError() != GL_NO_ERROR; ++i) {
     }
-    if (epoxy_gl_version() < 33) {
-        error = fmt::format("OpenGL 3.3 is needed, the context offers {}", version);
+    if (std::string why = gl::CheckContext(version); !why.empty()) {
+        error = std::move(why);
         return false;
     }
-    if (Application::isDevelopmentRun()) InstallDebugMessages();
+    if (Application::isDevelopmentRun()) debugOutput_ = gl::InstallDebugOutput();
     if (!mesh_.Build("mesh", gl::kMeshVertex, gl::kMeshFragment, error) ||
         !shadow_.Build("shadow", gl::kShadowVertex, gl::kShadowFragment, error) ||
         !billboard_.Build("billboard", gl::kBillboardVertex, gl::kBillboardFragment, error) ||
@@ -227,20 +163,6 @@ bool GlRenderBackend::Init(std::string& error) {
     return true;
 }
 
-void GlRenderBackend::InstallDebugMessages() {
-    if (epoxy_gl_version() < 43 && !epoxy_has_gl_extension("GL_KHR_debug")) {
-        Log::Debug("This OpenGL context gives no debug messages; errors are checked once a frame");
-        return;
-    }
-    debugMessages_ = std::make_unique<DebugMessages>();
-    glEnable(GL_DEBUG_OUTPUT);
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);  // on this thread, inside the call that caused it
-    glDebugMessageCallback(&DebugMessages::Callback, debugMessages_.get());
-    // Notifications (what the driver did, not what went wrong) would only add noise.
-    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DEBUG_SEVERITY_NOTIFICATION, 0, nullptr,
-                          GL_FALSE);
-}
-
 void GlRenderBackend::CheckErrors() {
     // Each error code is told once, so a fault that repeats every frame gives one line; with
     // the debug callback on, it has told them already. A lost context reports its error on
@@ -248,7 +170,7 @@ void GlRenderBackend::CheckErrors() {
     for (int i = 0; i < kMaxErrorFlags; ++i) {
         const GLenum e = glGetError();
         if (e == GL_NO_ERROR) break;
-        if (!debugMessages_ && errorsTold_.insert(e).second)
+        if (!debugOutput_ && errorsTold_.insert(e).second)
             Log::Error(fmt::format("OpenGL reported error 0x{:x} while drawing", e));
     }
 }
@@ -379,15 +301,13 @@ int GlRenderBackend::DrawShadowMap(const FrameData& frame) {
                      GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-        const float border[4] = {1, 1, 1, 1};
-        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+        gl::ClampShadowMap();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-        glDrawBuffer(GL_NONE);
+        const GLenum none = GL_NONE;  // glDrawBuffers: in OpenGL 3.3 and in WebGL 2 alike
+        glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);

@@ -1,7 +1,7 @@
 #pragma once
-// The OpenGL 3.3 core back end (libepoxy). It draws into the context that is current on the
-// calling thread (the window's, see platform/window) and keeps GPU copies of textures, render
-// targets and meshes.
+// The OpenGL back end: 3.3 core (libepoxy) on the desktop, WebGL 2 in a browser (gl_dialect.h).
+// It draws into the context that is current on the calling thread (the window's, see
+// platform/host/sdl) and keeps GPU copies of textures, render targets and meshes.
 //
 // Use:
 //   std::string error;

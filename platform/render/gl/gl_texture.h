@@ -2,7 +2,7 @@
 // The OpenGL copy of a texture: a GL texture and, for render targets, its framebuffer (with a
 // depth buffer when asked). Internal to render/gl.
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include <memory>
 

@@ -69,7 +69,7 @@ class VibrationPluginClass final : public DesktopBridgeClass {
 
 void RegisterDesktopVibrationPlugin(DesktopPhoneBridge& bridge,
                                     std::unique_ptr<ControllerRumble> rumble) {
-    if (!rumble) rumble = MakeSdlControllerRumble();
+    if (!rumble) rumble = MakePlatformRumble();
     bridge.RegisterClass(std::string(vibration_plugin::kClassName),
                          std::make_unique<VibrationPluginClass>(std::move(rumble)));
 }

@@ -67,4 +67,8 @@ std::unique_ptr<ControllerRumble> MakeSdlControllerRumble() {
     return std::make_unique<SdlControllerRumble>();
 }
 
+std::unique_ptr<ControllerRumble> MakePlatformRumble() {
+    return MakeSdlControllerRumble();
+}
+
 }  // namespace skewer
