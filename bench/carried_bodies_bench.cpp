@@ -10,6 +10,8 @@
 //                       every N, at least a second after the last of the N is fixed on the
 //                       spear; N = 0 runs the same stretch with an empty spear. One iteration is
 //                       one 1/60 s frame. Counter: allocs_per_frame (target 0).
+//   BM_CarriedBodiesCalmed/N: the same with the bodies on the spear calmed (see
+//                       content::kCalmCarriedBodies), the choice the game does not make today.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,10 +20,12 @@
 #include "bench/headless_game.h"
 #include "combat/player_controller.h"
 #include "combat/spear.h"
+#include "content/spear_builder.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/input/pointer_tracker.h"
+#include "platform/physics/physics_world.h"
 #include "platform/services/path_walker.h"
 #include "platform/ui/ui_system.h"
 
@@ -132,8 +136,12 @@ float Travelled() {
 }
 
 // Plays from the level's start to where timing starts; false when the hero did not get there
-// with `bodies` on the spear, the last fixed at least kAfterLastFrames before.
-bool LoadTheSpear(Engine& engine, int bodies) {
+// with `bodies` on the spear, the last fixed at least kAfterLastFrames before. With `calmed`
+// the bodies are calmed as content::kCalmCarriedBodies would have them.
+bool LoadTheSpear(Engine& engine, int bodies, bool calmed) {
+    if (calmed)
+        if (PhysicsWorld* world = PhysicsWorld::Current())
+            world->SetCarriedCalming(content::kCarriedCalming, content::kCarriedCalmingAfter);
     FixedCount count;
     if (!bench::RunUntil(engine, [&] { return Travelled() >= kTimedFrom; })) return false;
     const PlayerController* hero = PlayerController::Instance.get();
@@ -141,7 +149,7 @@ bool LoadTheSpear(Engine& engine, int bodies) {
            (bodies == 0 || Time::frameCount() - count.lastFrame() >= kAfterLastFrames);
 }
 
-void BM_CarriedBodies(benchmark::State& state) {
+void CarriedBodies(benchmark::State& state, bool calmed) {
     const int bodies = static_cast<int>(state.range(0));
     bench::CodeLevelGame game(CarryLevel(bodies), std::make_unique<HeldPointer>(),
                               /*screens=*/true);
@@ -150,17 +158,30 @@ void BM_CarriedBodies(benchmark::State& state) {
         return;
     }
     Engine& engine = game.engine;
-    if (!LoadTheSpear(engine, bodies)) {
+    if (!LoadTheSpear(engine, bodies, calmed)) {
         state.SkipWithError("the bodies did not come onto the spear in time");
         return;
     }
     const uint64_t allocs = bench::TimeFramesAlongThePath(
-        state, engine, [&] { return LoadTheSpear(engine, bodies); }, [] { return true; },
+        state, engine, [&] { return LoadTheSpear(engine, bodies, calmed); }, [] { return true; },
         "the replay did not load the spear in time");
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocs) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
+
+void BM_CarriedBodies(benchmark::State& state) {
+    CarriedBodies(state, /*calmed=*/false);
+}
 BENCHMARK(BM_CarriedBodies)->Arg(0)->Arg(kMostBodies)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_CarriedBodiesCalmed(benchmark::State& state) {
+    CarriedBodies(state, /*calmed=*/true);
+}
+BENCHMARK(BM_CarriedBodiesCalmed)
+    ->Arg(0)
+    ->Arg(kMostBodies)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace skewer

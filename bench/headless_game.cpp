@@ -87,24 +87,41 @@ bool Replay(Engine& engine) {
     return RunUntil(engine, [&] { return LevelStarted(previous); });
 }
 
+int FixedFrames() {
+    static const int frames = [] {
+        const char* v = getenv("SKEWER_BENCH_FRAMES");
+        return v ? std::max(0, atoi(v)) : 0;
+    }();
+    return frames;
+}
+
+bool EndFixedFrames(benchmark::State& state) {
+    if (FixedFrames() == 0) return false;
+    state.SkipWithError("SKEWER_BENCH_FRAMES: a fixed number of frames was run, nothing timed");
+    return true;
+}
+
 uint64_t TimeFramesAlongThePath(benchmark::State& state, Engine& engine,
                                 const std::function<bool()>& ready,
                                 const std::function<bool()>& counted, const char* what) {
     uint64_t allocs = 0;
     for (auto _ : state) {
-        const PlayerController* player = PlayerController::Instance.get();
-        if (!player || !player->enabled()) {  // the end of the path: run it again
-            state.PauseTiming();
-            const bool again = Replay(engine) && ready();
-            state.ResumeTiming();
-            if (!again) {
-                state.SkipWithError(what);
-                break;
+        for (int frame = 0; frame < std::max(1, FixedFrames()); ++frame) {
+            const PlayerController* player = PlayerController::Instance.get();
+            if (!player || !player->enabled()) {  // the end of the path: run it again
+                state.PauseTiming();
+                const bool again = Replay(engine) && ready();
+                state.ResumeTiming();
+                if (!again) {
+                    state.SkipWithError(what);
+                    return allocs;
+                }
             }
+            const uint64_t before = AllocCount();
+            TimedFrame(engine);
+            if (counted()) allocs += AllocCount() - before;
         }
-        const uint64_t before = AllocCount();
-        TimedFrame(engine);
-        if (counted()) allocs += AllocCount() - before;
+        if (EndFixedFrames(state)) break;
     }
     return allocs;
 }

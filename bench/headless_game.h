@@ -114,9 +114,15 @@ class CodeLevelGame {
 };
 
 /// Runs one frame of a benchmark's timed loop. Kept out of line, so that an instruction count
-/// can be taken of the timed frames alone:
-///   valgrind --tool=callgrind --toggle-collect='skewer::bench::TimedFrame*' build/skewer-bench
+/// can be taken of the timed frames alone, the same frames in every run:
+///   SKEWER_BENCH_FRAMES=2000 valgrind --tool=callgrind \
+///       --toggle-collect='skewer::bench::TimedFrame*' build/skewer-bench --benchmark_filter=...
 [[gnu::noinline]] void TimedFrame(Engine& engine);
+/// Frames that the level benchmarks run in their first iteration, after which they stop with
+/// an error instead of timing anything: SKEWER_BENCH_FRAMES, 0 (time as usual) when unset.
+[[nodiscard]] int FixedFrames();
+/// When FixedFrames() is set, ends the benchmark (an error saying why) and returns true.
+bool EndFixedFrames(benchmark::State& state);
 /// Runs frames until `done` holds after one, at most `maxFrames`; returns whether it held.
 bool RunUntil(Engine& engine, const std::function<bool()>& done, int maxFrames = 60 * 60);
 /// True once the level of a game scene other than `previous`'s is under way (its player has

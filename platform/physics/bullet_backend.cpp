@@ -42,11 +42,14 @@ PhysicsWorld::Backend::Backend(PhysicsWorld& owner) : owner_(owner) {
     layerMatrix_.fill(0xffffffffu);
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    // Bullet's deferred pair search (every step, the whole tree of moving boxes against
-    // itself and the still ones) gives the same results and saved 4 % of a busy level's
-    // instructions, but cost a crowd of idle enemies a third of its frame: pairs are looked
-    // for as boxes move, so what stands still costs nothing.
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    // Bullet's deferred pair search: once a step, the tree of moving boxes against itself and
+    // the still ones, instead of a search for every box that moves. Idle bodies are not in the
+    // world and boxes that stand still move to the still tree, so this is cheaper than a search
+    // per moving box (a ragdoll's twelve bones move together); the solver's own order keeps the
+    // step the same whichever way pairs are found.
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase->m_deferedcollide = true;
+    broadphase_ = std::move(broadphase);
     solver_ = MakeSolver();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get());

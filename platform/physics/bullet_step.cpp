@@ -223,7 +223,7 @@ void PhysicsWorld::Backend::SettleIdleBodies() {
         if (e.idle && !e.parked) {
             world_->removeRigidBody(e.body.get());
             e.parked = true;
-        } else if (!e.idle && e.parked) {
+        } else if (!e.idle && e.parked && !e.resting) {  // a resting body wakes with its group
             world_->addRigidBody(e.body.get(), GroupOf(e.layer), -1);
             e.parked = false;
         }

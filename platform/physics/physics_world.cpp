@@ -48,6 +48,10 @@ bool PhysicsWorld::GetLayerCollision(int a, int b) const {
     return backend_->GetLayerCollision(a, b);
 }
 
+void PhysicsWorld::SetCarriedCalming(float perSecond, float afterSeconds) {
+    backend_->SetCarriedCalming(perSecond, afterSeconds);
+}
+
 void PhysicsWorld::StepPhysics(float fixedDeltaTime) {
     bullet::StepClock clock;
     if (Engine::HasCurrent()) {

@@ -102,6 +102,13 @@ class PhysicsWorld final : public FrameService {
     /// Returns whether layers `a` and `b` collide.
     [[nodiscard]] bool GetLayerCollision(int a, int b) const;
 
+    /// Calms carried bodies (see "Carried bodies at rest"): once a group has hung on its
+    /// carrier for `afterSeconds`, its motion relative to the carrier decays at `perSecond`
+    /// (1/s: by 63 % each 1 / perSecond seconds) in every step where the carrier moves
+    /// steadily, so that it comes to rest sooner. A ragdoll's limbs otherwise swing on for many
+    /// seconds after it is hung on (it has no joint friction). 0, the default: not calmed.
+    void SetCarriedCalming(float perSecond, float afterSeconds);
+
     /// Advances the simulation by one step of `fixedDeltaTime` seconds and delivers its reports.
     void StepPhysics(float fixedDeltaTime) override;
     /// Writes the blended poses of interpolated bodies for this frame (see the header).

@@ -68,10 +68,10 @@ struct BodyEntry {
     // out its motion every step. Its interpolation pose holds the previous step's, so that its
     // speed is known the moment it wakes.
     bool idle = false;
-    // Idle, and kept out of Bullet's world with the joints it has: Bullet's own passes over
-    // bodies and joints then never see it (a crowd of animated characters costs Bullet nothing).
-    // It is still moved to its transform every step, so that it is where it should be the
-    // moment it is needed again.
+    // Out of Bullet's world with the joints it has: idle (it is still moved to its transform
+    // every step, so that it is where it should be the moment it is needed again), or at rest
+    // on a carrier. Bullet's own passes over bodies and joints then never see it (a crowd of
+    // animated characters, a loaded spear cost Bullet nothing).
     bool parked = false;
     bool drivesSimulated = false;  // scratch of SettleIdleBodies: jointed to a simulated body
     bool frozen = false;     // some axis is frozen (the factors of the Bullet body hold which)
@@ -124,6 +124,7 @@ struct CarriedGroup {
     int carrier = -1;          // the kinematic body's slot
     std::vector<int> members;  // simulated bodies joined to it, the one jointed to it first
     float still = 0;           // seconds they have moved with the carrier
+    float age = 0;             // seconds the group has hung on its carrier as it is
     bool resting = false;
     btVector3 carrierVelocity{0, 0, 0};  // at the last step, m/s
     btVector3 carrierTurning{0, 0, 0};   // at the last step, rad/s
@@ -314,10 +315,17 @@ class PhysicsWorld::Backend {
     void KeepCarriedAtRest(float dt);
     /// After the step: lays groups that moved with their carriers long enough to rest.
     void SettleCarried(float dt);
+    /// Takes a group laid to rest out of Bullet's world, with its joints.
+    void ParkGroup(const bullet::CarriedGroup& g);
+    /// Wakes a resting group where its carrier holds it, back in Bullet's world.
     void WakeGroup(bullet::CarriedGroup& g);
+    /// Takes away a share of the group's motion relative to its carrier (see SetCarriedCalming).
+    void Calm(const bullet::CarriedGroup& g, float dt);
     void WriteRestingPoses(const bullet::CarriedGroup& g);
 
   public:
+    /// See PhysicsWorld::SetCarriedCalming.
+    void SetCarriedCalming(float perSecond, float afterSeconds);
     /// Returns the velocities of a body at rest on its carrier (m/s, rad/s).
     void RestingMotion(const bullet::BodyEntry& e, Vec3& linear, Vec3& angular) const;
 
@@ -379,6 +387,8 @@ class PhysicsWorld::Backend {
     bool dispatching_ = false;
     bool idleDirty_ = false;  // SettleIdleBodies has work
     float lastStep_ = 0;
+    float calming_ = 0;       // 1/s; 0: carried bodies are not calmed
+    float calmAfter_ = 0;     // seconds a group hangs on its carrier before it is calmed
     uint64_t mutations_ = 0;  // bumped whenever a component enters or leaves
     double leftover_ = 0;     // game seconds not yet stepped (for interpolation)
     double steppedThisFrame_ = 0;

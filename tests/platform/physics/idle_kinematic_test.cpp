@@ -163,9 +163,10 @@ TEST(IdleKinematicTest, IdleBonesAndTheirJointsStayOutOfBulletsWorldUntilTheyMat
         bone->GetComponent<BoxCollider>()->SetEnabled(true);
         bone->GetComponent<Rigidbody>()->SetKinematic(false);
     }
-    engine.RunFrames(100);
+    engine.RunFrames(5);  // (once it hangs still, the chain rests on the main body, out again)
     EXPECT_EQ(world.steppedObjectCount(), kBones + 1);
     EXPECT_EQ(world.steppedJointCount(), kBones);
+    engine.RunFrames(95);
     // Falling for those 2 s it would be 20 m lower.
     EXPECT_GT(bones.back()->transform().position().y, 2.0f) << "the chain hangs from the main body";
 }
