@@ -40,7 +40,12 @@ struct PhysicsWorld::Backend::OverlapFilter : btOverlapFilterCallback {
 
 PhysicsWorld::Backend::Backend(PhysicsWorld& owner) : owner_(owner) {
     layerMatrix_.fill(0xffffffffu);
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools of contact manifolds and pair algorithms: a busy level has a few hundred
+    // of each; more come from the heap. Bullet's 4096 would keep 4 MB for nothing.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kManifoldPool;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     // Bullet's deferred pair search: once a step, the tree of moving boxes against itself and
     // the still ones, instead of a search for every box that moves. Idle bodies are not in the

@@ -398,6 +398,8 @@ class PhysicsWorld::Backend {
     double pathTime_ = 0, pathTimeBefore_ = 0;
     float pathShare_ = 1;
 
+    // Contact manifolds, and pair algorithms, that Bullet keeps pooled.
+    static constexpr int kManifoldPool = 1024;
     // Report buffers, reused every step, with room for this many pairs and contact points
     // before they first grow (a level with a full spear has a few hundred of each).
     static constexpr size_t kReservedPairs = 1024;
