@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,15 +14,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/balance_report.h"
+#include "app/standard_streams.h"
 #include "app/stop_signals.h"
 #include "content/level_file.h"
 #include "content/level_forecast.h"
+#include "platform/core/printable.h"
 #include "platform/files/temp_folder.h"
 #include "platform/files/whole_file.h"
 
@@ -86,27 +89,40 @@ std::string Start(Run& run, const Options& options, float jitter) {
 
     const std::string out = (run.folder / "out.txt").string();
     const std::string err = (run.folder / "err.txt").string();
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    // The stop signals' handlers ignore SIGPIPE here; the run starts with the defaults.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    const int failed = posix_spawn(&run.pid, kSelf, &files, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&files);
-    if (failed != 0) {
+    // Everything the child needs is made before the fork: after it, the child may only make
+    // calls that are safe there.
+    const int files[3] = {open("/dev/null", O_RDONLY | O_CLOEXEC),
+                          open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600),
+                          open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
+    int report[2] = {-1, -1};  // the child's errno when it cannot start the run
+    const bool ready =
+        files[0] >= 0 && files[1] >= 0 && files[2] >= 0 && pipe2(report, O_CLOEXEC) == 0;
+    const int setUpError = errno;
+    const pid_t parent = getpid();
+    run.pid = ready ? fork() : -1;
+    if (run.pid == 0) {
+        // The run ends with this process, however this one ends: a kill too.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+        for (int fd = 0; fd < 3; ++fd) dup2(files[fd], fd);
+        signal(SIGPIPE, SIG_DFL);  // the stop signals' handlers ignore it here
+        execve(kSelf, argv.data(), environ);
+        const int error = errno;
+        (void)!write(report[1], &error, sizeof error);
+        _exit(127);
+    }
+    const int forkError = errno;
+    for (const int fd : files)
+        if (fd >= 0) close(fd);
+    if (report[1] >= 0) close(report[1]);
+    int childError = 0;
+    if (run.pid > 0 && read(report[0], &childError, sizeof childError) != sizeof childError)
+        childError = 0;  // the pipe closed on exec: the run started
+    if (report[0] >= 0) close(report[0]);
+    if (!ready || run.pid < 0 || childError != 0) {
+        const int error = !ready ? setUpError : run.pid < 0 ? forkError : childError;
+        if (run.pid > 0) waitpid(run.pid, nullptr, 0);
         run.pid = -1;
-        return fmt::format("cannot start {}: {}", kSelf, std::strerror(failed));
+        return fmt::format("cannot start {}: {}", kSelf, std::strerror(error));
     }
     return {};
 }
@@ -145,7 +161,7 @@ int RunBalance(const Options& options, const fs::path& levels, std::ostream& pro
     for (const content::LevelFault& fault : loaded.faults)
         progress << "skewer: " << content::FormatFault(fault) << " (not played)\n";
     if (loaded.levels.empty()) {
-        progress << "skewer: no playable level in " << folder.string()
+        progress << "skewer: no playable level in " << Printable(folder.string())
                  << " (skewer --check-levels lists the faults)\n";
         return content::kCheckLevelsFailed;
     }
@@ -155,7 +171,7 @@ int RunBalance(const Options& options, const fs::path& levels, std::ostream& pro
     if (options.level) {
         if (*options.level < 1 || static_cast<size_t>(*options.level) > levelCount) {
             progress << fmt::format("skewer: --level {}: {} has {} playable levels\n",
-                                    *options.level, folder.string(), levelCount);
+                                    *options.level, Printable(folder.string()), levelCount);
             return 2;
         }
         played.push_back(static_cast<size_t>(*options.level) - 1);
@@ -171,6 +187,19 @@ int RunBalance(const Options& options, const fs::path& levels, std::ostream& pro
         progress << "skewer: cannot make the folder " << outDir.string() << ": "
                  << (ec ? ec.message() : "not a folder") << "\n";
         return 1;
+    }
+    // The files themselves, so that a folder that may not be written is known now, with the
+    // reason, rather than after every run has played.
+    std::optional<WholeFileWriter> svgFile, mdFile;
+    for (auto [file, name] :
+         {std::pair{&svgFile, "balance.svg"}, std::pair{&mdFile, "balance.md"}}) {
+        std::string why;
+        std::optional<WholeFileWriter> opened = WholeFileWriter::Open(outDir / name, why);
+        if (!opened) {
+            progress << "skewer: " << why << "\n";
+            return 1;
+        }
+        file->emplace(std::move(*opened));
     }
     const TempFolder temp("skewer-balance");
     if (temp.path().empty()) {
@@ -273,9 +302,9 @@ int RunBalance(const Options& options, const fs::path& levels, std::ostream& pro
                               .content = options.content.string(),
                               .frameTime = kHeadlessFrameTime,
                               .onlyLevel = options.level};
-    for (const auto& [name, text] : {std::pair{"balance.svg", FormatSvg(header, summaries)},
-                                     std::pair{"balance.md", FormatMarkdown(header, summaries)}}) {
-        if (std::string why = WriteWholeFile(outDir / name, text); !why.empty()) {
+    for (const auto& [file, text] : {std::pair{&svgFile, FormatSvg(header, summaries)},
+                                     std::pair{&mdFile, FormatMarkdown(header, summaries)}}) {
+        if (std::string why = (*file)->Commit(text); !why.empty()) {
             progress << "skewer: " << why << "\n";
             return 1;
         }
@@ -285,6 +314,10 @@ int RunBalance(const Options& options, const fs::path& levels, std::ostream& pro
     summary << fmt::format("Balancing report: {} levels × {} runs in {:.1f} s; wrote {} and {}\n",
                            played.size(), runs, seconds, (outDir / "balance.md").string(),
                            (outDir / "balance.svg").string());
+    if (std::string why = StreamError(summary); !why.empty()) {
+        progress << "skewer: cannot write the summary to standard output: " << why << "\n";
+        return kOutputNotWritten;
+    }
     return 0;
 }
 

@@ -11,7 +11,9 @@
 // temporary folder (the user's data folder is never touched), and ends at the level's first
 // result line, which it prints on its standard output. Processes share nothing, so no state of
 // one run can leak into the next, a run that crashes names itself instead of ending the report,
-// and `jobs` of them play at once.
+// and `jobs` of them play at once. A run ends when the report's process does, however that ends
+// (a kill too: the kernel kills the runs then), and the temporary folder a killed report
+// leaves is removed by the next one (platform/files/temp_folder.h).
 //
 // A progress line for each level goes to standard error once all its runs have ended (in level
 // order); standard output gets one summary line at the end. A run that fails stops the report:
@@ -31,9 +33,9 @@ namespace skewer::app {
 inline constexpr int kBalanceRunFrames = 60 * 60 * 60;
 
 /// Plays the report of the level files in `levels` (every level, or only --level N) and writes
-/// its files; returns the exit status: 0; 1 when a run failed or a file cannot be written; 2
-/// when --level names no playable level; 3 when no level can be played; 128 + N after stop
-/// signal N.
+/// its files; returns the exit status: 0; 1 when a run failed or a file or the summary cannot be
+/// written; 2 when --level names no playable level; 3 when no level can be played; 128 + N after
+/// stop signal N.
 [[nodiscard]] int RunBalance(const Options& options, const std::filesystem::path& levels,
                              std::ostream& progress, std::ostream& summary);
 /// Same, with progress on standard error and the summary on standard output.

@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "content/level_file.h"
+#include "level_flow/level_manager.h"
 
 namespace skewer::app {
 namespace {
@@ -172,7 +173,6 @@ constexpr int kMaxSide = 8192;  // pixels
 constexpr int kMaxFps = 1000;
 constexpr int kMaxMultisamples = 16;
 constexpr int kMaxLevels = 1000000;      // results a run may wait for
-constexpr int kLevelLimit = 1000000000;  // saved level numbers, either sign
 constexpr float kMinFrameTime = 0.001f;  // seconds
 constexpr float kMaxFrameTime = 0.1f;    // seconds
 constexpr int kMaxBalanceRuns = 100000;  // runs of each level
@@ -211,7 +211,7 @@ void AddOptions(CLI::App& app, Options& o) {
     AddWholeNumber(app, "--levels", o.levels, 1, kMaxLevels,
                    "exit with status 0 right after the N-th level result line, before the next "
                    "level or the retry begins");
-    AddWholeNumber(app, "--level", o.level, -kLevelLimit, kLevelLimit,
+    AddWholeNumber(app, "--level", o.level, -LevelManager::kLevelLimit, LevelManager::kLevelLimit,
                    "set the saved level to N before starting (levels repeat in a cycle)");
     AddPath(app, "--content", "DIR", o.content,
             "play the level files of DIR instead of the shipped ones");
@@ -221,7 +221,7 @@ void AddOptions(CLI::App& app, Options& o) {
     AddFlag(app, "--check-levels", o.checkLevels,
             fmt::format("check every level file of the content folder, print each fault and "
                         "then each warning (docs/levels.md), and exit with status 0, or {} when "
-                        "any is faulty",
+                        "any is faulty; takes --content, --strict and --data-dir only",
                         content::kCheckLevelsFailed));
     AddFlag(app, "--strict", o.strict,
             fmt::format("with --check-levels: warnings count as faults (exit status {} when "
@@ -293,19 +293,34 @@ std::string CheckBalance(const CLI::App& app) {
     return {};
 }
 
-// Returns why the options given beside --preview are refused, or nothing: it draws one
-// picture and takes only what that picture needs.
-std::string CheckPreview(const CLI::App& app) {
-    constexpr std::string_view kTaken[] = {"--preview", "--screenshot", "--size"};
-    if (app.count("--preview") == 0) return {};
-    if (app.count("--screenshot") == 0) return "--preview needs --screenshot FILE";
+// Returns "<tool> cannot be used with <option>" for the first option given that `tool`, a
+// desktop tool with options of its own, does not take; nothing when every one is taken.
+std::string TakesOnly(const CLI::App& app, std::string_view tool,
+                      std::initializer_list<std::string_view> taken) {
     for (const CLI::Option* option : app.get_options()) {
         if (option->count() == 0 || option->get_lnames().empty()) continue;
         const std::string name = "--" + option->get_lnames().front();
-        if (std::find(std::begin(kTaken), std::end(kTaken), name) == std::end(kTaken))
-            return "--preview cannot be used with " + name;
+        if (std::find(taken.begin(), taken.end(), name) == taken.end())
+            return fmt::format("{} cannot be used with {}", tool, name);
     }
     return {};
+}
+
+// Returns why the options given beside --preview are refused, or nothing: it draws one
+// picture and takes only what that picture needs.
+std::string CheckPreview(const CLI::App& app) {
+    if (app.count("--preview") == 0) return {};
+    if (app.count("--screenshot") == 0) return "--preview needs --screenshot FILE";
+    return TakesOnly(app, "--preview", {"--preview", "--screenshot", "--size"});
+}
+
+// Returns why the options given beside --check-levels are refused, or nothing: it reads level
+// files and plays nothing, so an option of a run (--record, --screenshot, ...) would be
+// accepted and do nothing. The data folder, a setting of every use of the game, may be named.
+std::string CheckLevelCheck(const CLI::App& app) {
+    if (app.count("--check-levels") == 0) return {};
+    return TakesOnly(app, "--check-levels",
+                     {"--check-levels", "--content", "--strict", "--data-dir"});
 }
 
 // Checks that need more than one option; returns why the combination is refused, or nothing.
@@ -316,6 +331,7 @@ std::string CheckOptions(const CLI::App& app, const Options& o) {
     if (o.watch && (o.checkLevels || o.balance || !o.replay.empty()))
         return "--watch needs a run that plays the levels, not --check-levels, --balance or "
                "--replay";
+    if (std::string why = CheckLevelCheck(app); !why.empty()) return why;
     if (o.autoplayJitter && !o.autoplay && !o.balance)
         return "--autoplay-jitter needs --autoplay or --balance";
     return {};
@@ -336,10 +352,12 @@ Each level that ends prints one line on standard output:
 (n the saved level number played, k the bodies on the spear, m the marker the
 throw reached, f the frames since the level opened; with --game-time each line
 ends with time=<s>). A headless run prints nothing else there.
-Exit status: 0 when the run ends; 1 when it cannot draw, or a screenshot that was
-asked for is not written; 2 for a bad command line; 3 when the level files have a
-fault (--check-levels) or none can be played; 128 + N after signal N (SIGINT,
-SIGTERM, SIGHUP: the frame ends, progress is saved, the summary written).
+Exit status: 0 when the run ends; 1 when it cannot draw, a screenshot that was
+asked for is not written, a headless run's progress cannot be saved, or
+standard output cannot be written (the reason on standard error); 2 for a bad
+command line; 3 when the level files have a fault (--check-levels) or none
+can be played; 128 + N after signal N (SIGINT, SIGTERM, SIGHUP: the frame ends,
+progress is saved, the summary written).
 With --record: 1 when the file cannot be written. With --replay: 2 when the
 file is not a replay this build reads; 3 when it was recorded with other level
 files or seed. A replay without --data-dir keeps the store in memory.)";
@@ -391,9 +409,35 @@ std::string Usage() {
     return MakeParser(scratch)->help();
 }
 
+namespace {
+
+// Returns why `args` hold a word of one dash and several letters where an option is due, or
+// nothing. CLI11 reads "-headless" as the short options -h -e -a ..., and -h is the help: the
+// run would print the usage and exit 0 instead of refusing a mistyped option. A value may
+// start with a dash (--level -5), so the word after an option that takes one is left alone.
+std::string CheckSingleDashWords(const CLI::App& app, const std::vector<std::string>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word.starts_with("--")) {
+            const CLI::Option* option = app.get_option_no_throw(word);
+            if (word.find('=') == std::string::npos && option && option->get_expected_min() > 0)
+                ++i;  // its value
+            continue;
+        }
+        if (word.size() > 2 && word[0] == '-')
+            return fmt::format("unknown option '{}' (options start with two dashes: -{})", word,
+                               word);
+    }
+    return {};
+}
+
+}  // namespace
+
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     Options o;
     const std::unique_ptr<CLI::App> app = MakeParser(o);
+    if (std::string why = CheckSingleDashWords(*app, args); !why.empty())
+        return {std::nullopt, 2, fmt::format("skewer: {}\n\n{}", why, app->help())};
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 reads from the back
     try {
         app->parse(reversed);

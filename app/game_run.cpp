@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "app/output_file.h"
+#include "app/standard_streams.h"
 #include "content/level_file.h"
 #include "level_flow/level_manager.h"
 #include "platform/core/application.h"
@@ -29,7 +31,8 @@ GameRun::~GameRun() = default;
 
 std::optional<int> GameRun::Start() {
     // 0. --record, --replay: a replay plays headless with the seed and screen it recorded.
-    replay_.emplace(options_);
+    const std::filesystem::path dataDir = options_.dataDir.empty() ? roots_.data : options_.dataDir;
+    replay_.emplace(options_, dataDir);
     options_ = replay_->Adjust(options_);
     const Options& options = options_;
 
@@ -40,17 +43,22 @@ std::optional<int> GameRun::Start() {
 
     // 2. The data folder: settings, the log file and the outside services' files. Each file
     //    that cannot be used says why, and the game goes on without it.
-    const std::filesystem::path dataDir = options.dataDir.empty() ? roots_.data : options.dataDir;
     std::error_code ignored;  // the files below report a folder that cannot be made
     std::filesystem::create_directories(dataDir, ignored);
     Application::SetDataFolder(dataDir);
     Application::SetFontFolder(roots_.fonts);
     Application::SetDevelopmentRun(options.dev);
-    logFile_.emplace(dataDir / "log.txt");
+    logFile_.emplace(dataDir / LogFile::kFileName);
     outside_.emplace(dataDir);
     if (!replay_->ok()) {
         Log::Error(replay_->error());
         return replay_->exitCode();
+    }
+    if (!options.screenshot.empty()) {
+        if (std::string why = RefuseOutputFile(options.screenshot, dataDir); !why.empty()) {
+            Log::Error(why);
+            return kScreenshotNotWritten;
+        }
     }
 
     // 3. A window, or headless (drawing offscreen for a screenshot).
@@ -113,8 +121,19 @@ void GameRun::Resume() {
 }
 
 int GameRun::Finish() {
-    const int status = replay_->replaying() ? 0 : frames_->Finish();
-    PrefsStore::Current().Flush();
+    int status = replay_->replaying() ? 0 : frames_->Finish();
+    PrefsStore& store = PrefsStore::Current();
+    store.Flush();
+    if (store.unsaved()) {
+        // Said once here, whatever the store said during the run; a headless run is a script's,
+        // which must not take lost progress for success.
+        Log::Error("The progress of this run is not saved: " + store.saveError());
+        if (mode_->headless && status == 0) status = kProgressNotSaved;
+    }
+    if (const std::string& why = session_->results().outputError(); !why.empty()) {
+        Log::Error("Cannot write the result lines to standard output: " + why);
+        if (status == 0) status = kOutputNotWritten;
+    }
     LogSummary();
     return signals_->ExitStatus(replay_->Finish(status));
 }

@@ -32,6 +32,10 @@
 
 namespace skewer::app {
 
+/// Exit status of a headless run whose progress could not be saved (the store's file could not
+/// be written); the reason goes to the error log.
+inline constexpr int kProgressNotSaved = 1;
+
 class GameRun final : public FrameDriver {
   public:
     GameRun(Options options, Roots roots);

@@ -8,6 +8,7 @@
 #include "platform/audio/effect_clips.h"
 #include "platform/audio/synth.h"
 #include "platform/core/log.h"
+#include "platform/core/printable.h"
 
 namespace skewer::app {
 
@@ -26,7 +27,7 @@ bool GameSession::Load(std::ostream& errors) {
     levels_ = std::move(loaded.levels);
     if (levels_.empty()) {
         // One line: what is wrong, the first reason, and where the whole list is.
-        errors << "skewer: no playable level in " << folder.string();
+        errors << "skewer: no playable level in " << Printable(folder.string());
         if (!loaded.faults.empty())
             errors << " (" << loaded.faults.size()
                    << (loaded.faults.size() == 1 ? " fault" : " faults") << ", first "

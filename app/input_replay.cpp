@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/content_digest.h"
+#include "app/output_file.h"
 #include "app/run_frames.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
@@ -10,7 +11,7 @@
 
 namespace skewer::app {
 
-InputReplay::InputReplay(const Options& options)
+InputReplay::InputReplay(const Options& options, const std::filesystem::path& dataFolder)
     : storeOnDisk_(!options.dataDir.empty()), seed_(options.seed), screens_(!options.noScreens) {
     if (!options.replay.empty()) {
         file_ = options.replay;
@@ -21,8 +22,10 @@ InputReplay::InputReplay(const Options& options)
             Fail(read.error, kBadReplayFile);
     } else if (!options.record.empty()) {
         file_ = options.record;
-        std::string why;
-        if (std::optional<WholeFileWriter> writer = WholeFileWriter::Open(file_, why))
+        std::string why = RefuseOutputFile(file_, dataFolder);
+        if (!why.empty())
+            Fail(why, kRecordingNotWritten);
+        else if (std::optional<WholeFileWriter> writer = WholeFileWriter::Open(file_, why))
             writer_.emplace(std::move(*writer));
         else
             Fail(why, kRecordingNotWritten);

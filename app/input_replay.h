@@ -12,7 +12,7 @@
 // sooner). docs/replays.md has the details.
 //
 // Use (app/game_run.cpp, in this order):
-//   app::InputReplay replay(options);
+//   app::InputReplay replay(options, dataFolder);
 //   options = replay.Adjust(options);
 //   ... log file, data folder ...
 //   if (!replay.ok()) { Log::Error(replay.error()); return replay.exitCode(); }
@@ -48,8 +48,10 @@ inline constexpr int kRecordingNotWritten = 1;
 
 class InputReplay {
   public:
-    /// Reads the --replay file, or makes the --record file's temporary file; see ok().
-    explicit InputReplay(const Options& options);
+    /// Reads the --replay file, or makes the --record file's temporary file (a --record file
+    /// that may not be written, app/output_file.h, is refused at once); see ok(). `dataFolder`
+    /// is the run's.
+    InputReplay(const Options& options, const std::filesystem::path& dataFolder);
     InputReplay(const InputReplay&) = delete;
     InputReplay& operator=(const InputReplay&) = delete;
 

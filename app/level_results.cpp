@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/standard_streams.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/screen_flow.h"
 #include "platform/core/time.h"
@@ -37,7 +38,11 @@ void LevelResults::OnLevelComplete(bool win) {
                                   player ? player->thrownMarker() : 0, frames)
                     : fmt::format("level {} lost bodies={} frames={}", level, bodies, frames);
     if (settings_.gameTime) lastLine_ += fmt::format(" time={:.2f}", Time::time() - openedTime_);
-    if (settings_.out) *settings_.out << lastLine_ << '\n' << std::flush;
+    if (settings_.out) {
+        *settings_.out << lastLine_ << '\n';
+        if (std::string why = StreamError(*settings_.out); !why.empty() && outputError_.empty())
+            outputError_ = std::move(why);
+    }
     ++results_;
     if (settings_.maxResults > 0 && results_ >= settings_.maxResults) {
         done_ = true;  // the step that would follow is not taken

@@ -46,6 +46,8 @@ class LevelResults final : public FrameService {
     [[nodiscard]] int resultCount() const { return results_; }
     /// Returns the last result line printed ("" before the first).
     [[nodiscard]] const std::string& lastLine() const { return lastLine_; }
+    /// Returns why a result line could not be written ("" while every one was).
+    [[nodiscard]] const std::string& outputError() const { return outputError_; }
 
     void PollExternal() override;
 
@@ -64,6 +66,7 @@ class LevelResults final : public FrameService {
     int results_ = 0;
     bool done_ = false;
     std::string lastLine_;
+    std::string outputError_;  // of the first line that could not be written
 };
 
 }  // namespace skewer::app

@@ -16,6 +16,13 @@ LogFile::LogFile(std::filesystem::path path, Clock clock)
             fmt::format("Cannot write the log file {}: {}", path_.string(), ErrnoText(error)));
         return;
     }
+    // A pipe would hold the game once its reader stops reading, a device swallows the log.
+    if (!file_.isRegularFile()) {
+        file_ = LineFile();
+        Log::Error(
+            fmt::format("Cannot write the log file {}: it is not a regular file", path_.string()));
+        return;
+    }
     token_ =
         Log::AddSink([this](LogLevel level, std::string_view message) { Write(level, message); });
 }

@@ -5,8 +5,8 @@
 //   2024-05-01T12:34:56.789Z DEBUG LOADED LEVEL
 //   2024-05-01T12:34:57.002Z ERROR Cannot write /tmp/shot.png: No space left on device
 //
-// A file that cannot be opened or written gives one error naming it and the reason; the game
-// goes on without it.
+// A file that cannot be opened or written, or is not a regular file (a pipe, a device), gives
+// one error naming it and the reason; the game goes on without it.
 
 #include <chrono>
 #include <filesystem>
@@ -21,6 +21,9 @@ namespace skewer::app {
 
 class LogFile {
   public:
+    /// Name of the log file inside the data folder.
+    static constexpr std::string_view kFileName = "log.txt";
+
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     /// Opens `path` for appending and adds the log sink; `clock` gives the line times (the

@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/game_run.h"
 #include "app/level_preview.h"
+#include "app/standard_streams.h"
 #include "content/level_file.h"
 #include "platform/core/application.h"
 #include "platform/host/desktop/desktop_loop.h"
@@ -18,20 +19,22 @@
 
 int main(int argc, char** argv) {
     using namespace skewer;
+    app::KeepStandardStreamsOpen();
     const app::ParseResult parsed =
         app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
-        return parsed.exitCode;
+        return parsed.exitCode == 0 ? app::AfterStandardOutput(0) : parsed.exitCode;
     }
     const app::Options& options = *parsed.options;
     const Roots roots = DesktopRoots();
     const std::filesystem::path levels = options.content.empty() ? roots.levels : options.content;
-    if (options.checkLevels) return content::CheckLevels(levels, std::cout, options.strict);
-    if (options.balance) return app::RunBalance(options, levels);
+    if (options.checkLevels)
+        return app::AfterStandardOutput(content::CheckLevels(levels, std::cout, options.strict));
+    if (options.balance) return app::RunBalance(options, levels);  // says its own
     if (!options.preview.empty()) {
         Application::SetFontFolder(roots.fonts);
-        return app::RunPreview(options, std::cout);
+        return app::AfterStandardOutput(app::RunPreview(options, std::cout));
     }
 
     app::GameRun run(options, roots);

@@ -308,6 +308,9 @@ ReplayReadResult ReadReplayFile(const std::filesystem::path& path) {
     };
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    // A loop of symbolic links, or a folder that may not be entered, is not a missing file.
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+        return failed(ec.message());
     if (!std::filesystem::exists(status)) return failed("no such file");
     if (std::filesystem::is_directory(status)) return failed("it is a folder, not a replay file");
     errno = 0;

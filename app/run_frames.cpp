@@ -51,7 +51,7 @@ int FrameSteps::Finish() const {
         Log::Error(shotError_.starts_with("Cannot write ")
                        ? shotError_
                        : fmt::format("Cannot write {}: {}", plan_.screenshot.string(), shotError_));
-        return 1;
+        return kScreenshotNotWritten;
     }
     Log::Debug("Wrote the screenshot " + plan_.screenshot.string());
     return 0;

@@ -54,6 +54,9 @@ class FrameSteps {
     std::string shotError_ = "no frame was drawn";  // empty once written
 };
 
+/// Exit status of a run whose screenshot was asked for and not written (or refused).
+inline constexpr int kScreenshotNotWritten = 1;
+
 /// Returns the frames a run plays: --max-frames when given; else until the window closes, or
 /// kHeadlessFrames headless (also when a windowed run fell back to headless).
 [[nodiscard]] int FramesToPlay(const Options& options, const RunMode& mode);

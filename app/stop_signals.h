@@ -5,6 +5,13 @@
 // at once, for a run that does not stop. SIGPIPE is ignored meanwhile, so a console that went
 // away makes writes fail instead of killing the run before it has saved.
 //
+// A run may be stuck writing to a standard output or error whose reader does not read (a full
+// pipe): from the first stop signal on, those writes give up instead of waiting (the pipe, FIFO
+// or socket is made non-blocking until this is destroyed), so the run still ends, saves and
+// sums up at once; what the reader did not take is lost. Data files that could hold the run
+// the same way are refused when they are not regular files (the log file, --record,
+// --screenshot).
+//
 // Use:
 //   const app::StopSignals signals;
 //   while (!signals.received()) engine.Frame();

@@ -3,7 +3,7 @@
 //                   each iteration asks LevelManager.LoadCurrentLevel and runs frames until
 //                   newLevelLoaded fires. The time is the wall time from the call to the
 //                   callback: the frames in between, the old scene's teardown and the build of
-//                   the new one (every level object of the game scene, the shown one created).
+//                   the new one (with the level object of the level played, and no other).
 //                   Counters: allocs_per_reload (heap allocations in that span),
 //                   frames_per_reload (frames it spans).
 #include <benchmark/benchmark.h>

@@ -50,7 +50,7 @@ void StrikeRecord::OnRootBoneContact(const Collision& contact) {
     const PlayerController* player = PlayerController::Instance.get();
     if (!player || !player->modelTransform) return;  // the player is down: no group
     const Vec3 q = player->modelTransform->position();
-    if (!game || !game->enemiesGroup) return;
+    if (!game || !game->enemiesGroup || !game->TakeEnemyGroup()) return;  // alone past the bound
 
     // On the ground below the body, facing the player.
     const Vec3 at{p.x, 0, p.z};

@@ -4,7 +4,8 @@
 // facing, with sound, vibration, the impact effect and a short slow motion. When the body then
 // lands on an object of the "Platform" layer it shrinks away, and a copy of the game's enemy
 // group takes its place, facing the player, its members coming to life one after another with
-// the struck NPC's detection radius. Ordinary NPCs are left to the spear.
+// the struck NPC's detection radius; past GameManager::kMaxEnemyGroups groups in one level the
+// body shrinks away alone. Ordinary NPCs are left to the spear.
 //
 // Use (a scene builder; the shield's object carries the trigger collider):
 //   auto& shield = shieldObject.AddComponent<Shield>();

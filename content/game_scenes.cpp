@@ -91,9 +91,12 @@ void BuildGameScene(const GameContent& content) {
     manager.shieldImpactClip = kit.clips.shieldImpact;
     manager.bodyFallClip = kit.clips.bodyFall;
     manager.spearShootClip = kit.clips.spearThrow;
-    for (size_t i = 0; i < content.levels.size(); ++i)
-        manager.levels.emplace_back(
-            BuildLevelObject(content.levels[i], static_cast<int>(i) + 1, kit));
+    // Only the level to be played is built, named after its place in the cycle: what a load
+    // costs in time and memory is one level's, however many level files there are.
+    const int index =
+        LevelObjectIndex(GameManager::LevelNumber(), static_cast<int>(content.levels.size()));
+    manager.levels.emplace_back(
+        BuildLevelObject(content.levels[static_cast<size_t>(index)], index + 1, kit));
 }
 
 }  // namespace skewer::content

@@ -4,7 +4,8 @@
 //   sources, vibration setting, analytics and social SDK) and the user interface; its
 //   LevelManager asks for the game scene on the first start of the process;
 // - scene 1, "Game": the light, the camera rig, GameManager with the game's sound clips and the
-//   enemy-group template, and one inactive level object per level file, in play order.
+//   enemy-group template, and the level object of the level to be played (the saved level
+//   number's place in the cycle of level files), built anew at every load of the scene.
 //
 // Use (the executable, or a test):
 //   GameKit kit(assets, AddEffectClips(library, seed));

@@ -15,6 +15,7 @@
 #include "content/level_file.h"
 #include "content/level_ground.h"
 #include "content/level_text_hints.h"
+#include "platform/core/printable.h"
 
 namespace skewer::content {
 namespace {
@@ -64,7 +65,9 @@ bool IsPlainKey(std::string_view key) {
 
 // "parent.key", or parent["odd key"] when the key is not a plain word.
 std::string Member(std::string_view parent, std::string_view key) {
-    if (!IsPlainKey(key)) return fmt::format("{}[{}]", parent, Quoted(key));
+    // A long key is cut like a quoted value, so a fault line stays a line.
+    if (!IsPlainKey(key) || key.size() > kMaxShownBytes)
+        return fmt::format("{}[{}]", parent, Quoted(key));
     if (parent.empty()) return std::string(key);
     return fmt::format("{}.{}", parent, key);
 }
@@ -215,17 +218,19 @@ class DocumentBuilder {
 
 // ---- Field checks ---------------------------------------------------------------------------
 
-// Allowed values of a number: min to max, min itself excluded when `aboveMin`.
+// Allowed values of a number, from min to max. Both ends are checked on the value the game
+// uses, a float: a number such as 1e-320 is more than 0 as a double but 0 as a float.
 struct Range {
-    double min;
-    double max;
-    bool aboveMin = false;
+    float min;
+    float max;
 };
 
-constexpr double kWorldLimit = 10000;  // units from the origin
+constexpr float kWorldLimit = 10000;  // units from the origin
 constexpr Range kCoordinate{-kWorldLimit, kWorldLimit};
-constexpr Range kBoxSize{0, kWorldLimit, true};
-constexpr Range kPathSpeed{0, 100, true};
+// A box of no size holds nothing up: each side is at least a centimetre.
+constexpr Range kBoxSize{0.01f, kWorldLimit};
+// The hero must get somewhere: at the slowest a path of 300 units takes 10 minutes.
+constexpr Range kPathSpeed{0.5f, 100};
 constexpr Range kNpcSpeed{0, 50};
 constexpr Range kDetection{0, 100};
 constexpr Range kFacing{-360, 360};
@@ -235,8 +240,11 @@ constexpr Range kStartOffset{0, 10};
 constexpr Range kScaleGrowth{0, 1};
 constexpr Range kCameraShift{-100, 100};
 
+// Seconds the hero's run along the path may take at its speed: a level ends in this time at
+// the latest (its end is the throw at the path's end).
+constexpr double kMaxRunSeconds = 600;
+
 std::string DescribeRange(Range r) {
-    if (r.aboveMin) return fmt::format("more than {} and at most {}", r.min, r.max);
     return fmt::format("from {} to {}", r.min, r.max);
 }
 
@@ -288,11 +296,15 @@ class Checker {
             return std::nullopt;
         }
         const double x = v.get<double>();
-        if (!(x >= r.min && x <= r.max) || (r.aboveMin && x == r.min)) {
+        // Out of the float range, the value is checked as it is (it is out of every range).
+        const float f = std::abs(x) <= std::numeric_limits<float>::max()
+                            ? static_cast<float>(x)
+                            : std::numeric_limits<float>::infinity();
+        if (!(f >= r.min && f <= r.max)) {
             Fault(field, fmt::format("{} is out of range (must be {})", x, DescribeRange(r)));
             return std::nullopt;
         }
-        return static_cast<float>(x);
+        return f;
     }
 
     std::optional<bool> Bool(const json& v, const std::string& field) {
@@ -384,9 +396,15 @@ class Checker {
 
 // ---- The level format -----------------------------------------------------------------------
 
-void CheckPathLength(Checker& c, const std::vector<Vec3>& points) {
+// Units along the control polygon (the curve through the points is about as long).
+double PolygonLength(const std::vector<Vec3>& points) {
     double length = 0;
     for (size_t i = 1; i < points.size(); ++i) length += glm::distance(points[i - 1], points[i]);
+    return length;
+}
+
+void CheckPathLength(Checker& c, const std::vector<Vec3>& points) {
+    const double length = PolygonLength(points);
     if (length < kMinPathLength) {
         c.Fault("path.points", fmt::format("the path is only {:.3g} units long; it must be at "
                                            "least {} unit long",
@@ -397,12 +415,22 @@ void CheckPathLength(Checker& c, const std::vector<Vec3>& points) {
 void ReadPath(Checker& c, const json& root, LevelDesc& desc) {
     const json* path = c.Find(root, "", "path", true);
     if (!path || !c.Object(*path, "path", {"points", "speed"})) return;
+    const size_t before = c.faultCount();
     if (const json* points = c.Find(*path, "path", "points", true)) {
-        const size_t before = c.faultCount();
         desc.pathPoints = c.Points(*points, "path.points", 2, kMaxPathPoints, {"point", "points"});
         if (c.faultCount() == before) CheckPathLength(c, desc.pathPoints);
     }
     c.ReadNumber(*path, "path", "speed", kPathSpeed, desc.pathSpeed, true);
+    if (c.faultCount() == before) {
+        const double length = PolygonLength(desc.pathPoints);
+        const double seconds = length / desc.pathSpeed;
+        if (seconds > kMaxRunSeconds)
+            c.Fault("path.speed",
+                    fmt::format("at {} units/s the path of {:.0f} units takes {:.0f} s; "
+                                "a level's run takes at most {} s (raise the speed "
+                                "or shorten the path)",
+                                desc.pathSpeed, length, seconds, kMaxRunSeconds));
+    }
 }
 
 // Returns true when every platform is valid (so NPC placement can be judged against them).
@@ -615,8 +643,11 @@ LevelFileResult ParseLevel(std::string_view text, std::string_view fileName) {
 }
 
 std::string FormatFault(const LevelFault& fault) {
-    if (fault.field.empty()) return fmt::format("{}: {}", fault.file, fault.reason);
-    return fmt::format("{}: {}: {}", fault.file, fault.field, fault.reason);
+    // File names come from the folder as they are: a line break in one must not add a line.
+    if (fault.field.empty())
+        return fmt::format("{}: {}", Printable(fault.file), Printable(fault.reason));
+    return fmt::format("{}: {}: {}", Printable(fault.file), Printable(fault.field),
+                       Printable(fault.reason));
 }
 
 }  // namespace skewer::content

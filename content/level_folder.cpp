@@ -9,6 +9,7 @@
 
 #include "content/level_file.h"
 #include "content/level_warnings.h"
+#include "platform/core/printable.h"
 
 namespace skewer::content {
 namespace fs = std::filesystem;
@@ -24,10 +25,21 @@ LevelFileResult Failed(std::string file, std::string reason) {
     return r;
 }
 
+// Returns why `path` could not be looked at when that is not its absence (a loop of symbolic
+// links, a folder above it that may not be entered), from the error of fs::status; "" when
+// it is simply not there or was seen.
+std::string LookError(const std::error_code& ec) {
+    if (!ec || ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+        return {};
+    return ec.message();
+}
+
 LevelFileResult Load(const fs::path& file) {
     const std::string name = file.filename().string();
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
+    if (std::string why = LookError(ec); !why.empty())
+        return Failed(name, fmt::format("cannot be opened ({})", why));
     if (!fs::exists(status)) {
         // A link whose target is gone (a moved or renamed file) says where it points.
         if (fs::is_symlink(fs::symlink_status(file, ec))) {
@@ -61,6 +73,10 @@ LevelFolderResult LoadFolder(const fs::path& folder) {
     auto fault = [&](std::string reason) { out.faults.push_back({where, "", std::move(reason)}); };
     std::error_code ec;
     const fs::file_status status = fs::status(folder, ec);
+    if (std::string why = LookError(ec); !why.empty()) {
+        fault(fmt::format("cannot be read ({})", why));
+        return out;
+    }
     if (!fs::exists(status)) {
         fault("no such folder");
         return out;
@@ -138,10 +154,10 @@ int CheckLevels(const fs::path& folder, std::ostream& out, bool strict) {
                              strict ? " (faults with --strict)" : "");
     const bool ok = result.faults.empty() && (!strict || warnings == 0);
     if (result.faults.empty()) {
-        out << fmt::format("{}: {}, all valid{}\n", folder.string(),
+        out << fmt::format("{}: {}, all valid{}\n", Printable(folder.string()),
                            Plural(result.levels.size(), "level", "levels"), warned);
     } else {
-        out << fmt::format("{}: {}; {} can be played{}\n", folder.string(),
+        out << fmt::format("{}: {}; {} can be played{}\n", Printable(folder.string()),
                            Plural(result.faults.size(), "fault", "faults"),
                            Plural(result.levels.size(), "valid level", "valid levels"), warned);
     }

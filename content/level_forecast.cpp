@@ -7,6 +7,7 @@
 #include "content/level_ground.h"
 #include "content/npc_builder.h"
 #include "content/spear_builder.h"
+#include "level_flow/game_manager.h"
 #include "platform/services/path_walker.h"
 
 namespace skewer::content {
@@ -251,7 +252,8 @@ LevelForecast ForecastLevel(const LevelDesc& level) {
         n.landings = StruckBodyLandings(level, f.course, n.metAt, n.heroFacing);
         n.givesGroup = std::any_of(n.landings.begin(), n.landings.end(),
                                    [](const BodyLanding& l) { return l.platform.has_value(); });
-        if (n.givesGroup) ++f.groups;
+        // A level makes no more groups than the game's bound, whatever lands later.
+        if (n.givesGroup && f.groups < GameManager::kMaxEnemyGroups) ++f.groups;
     }
     return f;
 }

@@ -113,7 +113,7 @@ struct LevelForecast {
     LevelCourse course;
     std::vector<NpcForecast> npcs;  ///< one for each of the level's NPCs, in file order
     int ordinaryMet = 0;            ///< ordinary NPCs the hero can take
-    int groups = 0;                 ///< big NPCs that give a group
+    int groups = 0;  ///< big NPCs that give a group, at most GameManager::kMaxEnemyGroups
     /// The most bodies the spear can take: ordinary NPCs met, and a group for each big one
     /// that gives one.
     [[nodiscard]] int mostBodies() const;

@@ -7,6 +7,8 @@
 
 #include "content/level_ground.h"
 #include "content/npc_builder.h"
+#include "level_flow/game_manager.h"
+#include "platform/core/printable.h"
 
 namespace skewer::content {
 namespace {
@@ -219,6 +221,19 @@ void CheckLandings(const LevelDesc& level, const LevelForecast& forecast, Warnin
     }
 }
 
+// A level makes at most GameManager::kMaxEnemyGroups groups: the other big NPCs' bodies shrink
+// away alone.
+void CheckGroupBound(const LevelDesc& level, const LevelForecast&, Warnings& out) {
+    const auto big = static_cast<int>(std::count_if(level.npcs.begin(), level.npcs.end(),
+                                                    [](const NpcDesc& n) { return n.big; }));
+    if (big <= GameManager::kMaxEnemyGroups) return;
+    out.push_back({"npcs",
+                   fmt::format("{} big NPCs, but a level makes at most {} groups: the bodies of "
+                               "the others shrink away alone, without a group",
+                               big, GameManager::kMaxEnemyGroups),
+                   {}});
+}
+
 // ---- Bodies and markers ---------------------------------------------------------------------
 
 std::string Count(size_t n, const char* one, const char* many) {
@@ -269,6 +284,7 @@ constexpr NamedCheck kChecks[] = {
     {"NPCs within reach", CheckReach},
     {"NPCs out of the throw's way", CheckThrowWay},
     {"big NPCs' bodies land on the ground", CheckLandings},
+    {"no more big NPCs than groups a level makes", CheckGroupBound},
     {"markers on platform tops", CheckMarkers},
     {"markers for every body", CheckMarkerCount},
     {"the level can be won", CheckWinnable},
@@ -287,8 +303,10 @@ std::vector<LevelWarning> FindLevelWarnings(const LevelDesc& level) {
 }
 
 std::string FormatWarning(std::string_view file, const LevelWarning& warning) {
-    if (warning.field.empty()) return fmt::format("{}: warning: {}", file, warning.reason);
-    return fmt::format("{}: warning: {}: {}", file, warning.field, warning.reason);
+    if (warning.field.empty())
+        return fmt::format("{}: warning: {}", Printable(file), Printable(warning.reason));
+    return fmt::format("{}: warning: {}: {}", Printable(file), Printable(warning.field),
+                       Printable(warning.reason));
 }
 
 std::vector<std::string> LevelWarningChecks() {

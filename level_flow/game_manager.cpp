@@ -27,7 +27,8 @@ Ref<GameManager> GameManager::Instance;
 
 int GameManager::LevelNumber() {
     if (LevelManager::Instance) return LevelManager::Instance->CurrentLevel();
-    return PrefsStore::Current().GetInt(LevelManager::kLevelKey, LevelManager::kDefaultLevel);
+    return LevelManager::ClampLevel(
+        PrefsStore::Current().GetInt(LevelManager::kLevelKey, LevelManager::kDefaultLevel));
 }
 
 SceneObject& GameManager::CurrentLevel() const {
@@ -71,6 +72,12 @@ void GameManager::Vibrate() {
     if (vibrationsTimer < vibrationsInterval) return;
     vibrationsTimer = 0;
     HapticFeedback::Vibrate(UIFeedbackType::ImpactLight);
+}
+
+bool GameManager::TakeEnemyGroup() {
+    if (enemyGroups >= kMaxEnemyGroups) return false;
+    ++enemyGroups;
+    return true;
 }
 
 void GameManager::PlayNpcCryingClip() {

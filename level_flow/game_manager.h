@@ -45,10 +45,15 @@ class GameManager : public ComponentOf<GameManager> {
     CallbackList<bool> OnLevelComplete;
 
     // Scene data.
-    /// Level objects of the game scene, in play order; at least one.
+    /// Level objects of the game scene, in play order; at least one. The game's scene builder
+    /// builds only the one to be played.
     std::vector<Ref<SceneObject>> levels;
     /// Template of a group whose direct children each carry an Npc; copied by the shield.
     Ref<SceneObject> enemiesGroup;
+    /// Groups one level may make at most. Each brings the template's NPCs, ragdolls and all;
+    /// unbounded, 300 big NPCs struck on one spot grew a level to 15 600 bodies and over five
+    /// minutes a level. A big NPC whose body lands past the bound shrinks away alone.
+    static constexpr int kMaxEnemyGroups = 20;
     /// Shortest time between two vibrations, in seconds of scaled game time.
     float vibrationsInterval = 0.1f;
     /// Cries of a skewered NPC; at least one.
@@ -66,6 +71,8 @@ class GameManager : public ComponentOf<GameManager> {
     /// Asks for one light haptic pulse when at least vibrationsInterval of game time has passed
     /// since the last one (or since the scene opened); drops the request otherwise.
     void Vibrate();
+    /// Counts one more enemy group for this level; false once kMaxEnemyGroups have been made.
+    [[nodiscard]] bool TakeEnemyGroup();
     /// Plays one of npcCryingClips, picked uniformly at random.
     void PlayNpcCryingClip();
     void PlayShieldImpactClip();
@@ -79,13 +86,15 @@ class GameManager : public ComponentOf<GameManager> {
     /// Counts scaled game time for the vibration throttle.
     void OnUpdate() override;
 
-  private:
     /// Returns LevelManager's level number, or the stored one when there is no LevelManager.
     [[nodiscard]] static int LevelNumber();
+
+  private:
     static void PlayEffect(const Ref<AudioClip>& clip);
     void ReportLevelEnd(bool win);
 
     float vibrationsTimer = 0;  // seconds of scaled game time since the last pulse
+    int enemyGroups = 0;        // made in this level
 };
 
 }  // namespace skewer

@@ -1,5 +1,7 @@
 #include "level_flow/level_manager.h"
 
+#include <algorithm>
+
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -49,23 +51,29 @@ void LevelManager::OnCreated() {
     }
 }
 
+int LevelManager::ClampLevel(int level) {
+    return std::clamp(level, -kLevelLimit, kLevelLimit);
+}
+
 void LevelManager::SetCurrentLevel(int level) {
-    if (level == currentLevel) return;
-    currentLevel = level;
-    SaveInt(kLevelKey, level);
-    OnLevelChanged.Invoke(level);
+    const int clamped = ClampLevel(level);
+    if (clamped == currentLevel) return;
+    currentLevel = clamped;
+    SaveInt(kLevelKey, clamped);
+    OnLevelChanged.Invoke(clamped);
 }
 
 void LevelManager::SetCoins(int coins) {
-    currentCoins = coins;
-    SaveInt(kCoinsKey, coins);
+    currentCoins = std::clamp(coins, 0, kCoinLimit);
+    SaveInt(kCoinsKey, currentCoins);
 }
 
 void LevelManager::LoadData() {
     const PrefsStore& prefs = PrefsStore::Current();
-    currentCoins = prefs.GetInt(kCoinsKey, kDefaultCoins);
-    currentLevel = prefs.GetInt(kLevelKey, kDefaultLevel);
-    if (canOverrideLevel && Application::isDevelopmentRun()) currentLevel = overrideLevel;
+    currentCoins = std::clamp(prefs.GetInt(kCoinsKey, kDefaultCoins), 0, kCoinLimit);
+    currentLevel = ClampLevel(prefs.GetInt(kLevelKey, kDefaultLevel));
+    if (canOverrideLevel && Application::isDevelopmentRun())
+        currentLevel = ClampLevel(overrideLevel);
     OnLevelChanged.Invoke(currentLevel);
 }
 
@@ -102,7 +110,7 @@ void LevelManager::RestartLevel() {
 }
 
 void LevelManager::GiveMoney() {
-    SetCoins(Coins() + kMoneyGift);
+    SetCoins(Coins() + kMoneyGift);  // Coins() is at most kCoinLimit: no overflow
 }
 
 void LevelManager::ResetSavedData() {

@@ -13,6 +13,7 @@
 // Every level is played in the one game scene: the level number only chooses which level object
 // GameManager shows. Store keys: "currentLevel" (default 1) and "currentCoins" (default 0); every
 // write is flushed at once, so progress survives the process being killed right after a change.
+// Stored values are brought into range when read (kLevelLimit, kCoinLimit).
 // Debug lines: "LOADING LEVEL" when the first start asks for the game scene, "LOADED LEVEL" when
 // an asynchronous load has finished. Main thread only.
 
@@ -32,6 +33,14 @@ class LevelManager : public ComponentOf<LevelManager> {
     static constexpr std::string_view kCoinsKey = "currentCoins";
     static constexpr int kDefaultLevel = 1;
     static constexpr int kDefaultCoins = 0;
+    /// Level numbers run from -kLevelLimit to kLevelLimit (the range `--level` takes), coins
+    /// from 0 to kCoinLimit. A stored value outside is read as the nearest end, and a change
+    /// goes no further, so no arithmetic on a stored value can overflow.
+    static constexpr int kLevelLimit = 1000000000;
+    static constexpr int kCoinLimit = 1000000000;
+
+    /// Returns `level` brought into -kLevelLimit..kLevelLimit.
+    [[nodiscard]] static int ClampLevel(int level);
     /// Build index of the game scene, whatever the level number.
     static constexpr int kGameScene = 1;
 
@@ -55,12 +64,13 @@ class LevelManager : public ComponentOf<LevelManager> {
 
     /// Returns the current level number.
     [[nodiscard]] int CurrentLevel() const { return currentLevel; }
-    /// Saves a changed level number at once and invokes OnLevelChanged; an equal value does
-    /// nothing.
+    /// Saves a changed level number (brought into range) at once and invokes OnLevelChanged;
+    /// an equal value does nothing.
     void SetCurrentLevel(int level);
     /// Returns the coin balance.
     [[nodiscard]] int Coins() const { return currentCoins; }
-    /// Saves the coin balance at once, even when unchanged; invokes nothing.
+    /// Saves the coin balance (brought into range) at once, even when unchanged; invokes
+    /// nothing.
     void SetCoins(int coins);
 
     /// Reads coins and level from the store (honouring the override), then invokes

@@ -4,6 +4,7 @@
 #include "platform/files/storage_sync.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,12 +80,12 @@ int LineFile::Open(const std::filesystem::path& path) {
     return 0;
 }
 
-int LineFile::Append(std::string_view line, bool sync) {
-    if (fd_ < 0) return EBADF;
-    buffer_.clear();
-    if (startWithNewline_) buffer_ += '\n';
-    buffer_ += line;
-    buffer_ += '\n';
+bool LineFile::isRegularFile() const {
+    struct stat st {};
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int LineFile::WriteBuffer() {
     ssize_t written;
     do {
         written = ::write(fd_, buffer_.data(), buffer_.size());
@@ -97,10 +98,53 @@ int LineFile::Append(std::string_view line, bool sync) {
         return ENOSPC;
     }
     startWithNewline_ = false;
+    return 0;
+}
+
+int LineFile::Sync(bool sync) {
     if (!sync) return 0;
     if (::fdatasync(fd_) != 0) return errno;
     SyncStorage();
     return 0;
+}
+
+int LineFile::Append(std::string_view line, bool sync) {
+    if (fd_ < 0) return EBADF;
+    buffer_.clear();
+    if (startWithNewline_) buffer_ += '\n';
+    buffer_ += line;
+    buffer_ += '\n';
+    if (const int error = WriteBuffer(); error != 0) return error;
+    return Sync(sync);
+}
+
+int LineFile::AppendWhole(std::string_view line, bool sync) {
+    constexpr off_t kPage = 4096;  // bytes; a divisor of every page size the kernel uses
+    if (fd_ < 0) return EBADF;
+    if (line.size() > kMaxWholeLine) return EMSGSIZE;
+    // Taken in turns with every other process appending to this file: the end of the file
+    // does not move between the look at it and the write.
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    struct stat st {};
+    int error = ::fstat(fd_, &st) == 0 ? 0 : errno;
+    if (error == 0) {
+        buffer_.clear();
+        if (EndsMidLine(fd_)) buffer_ += '\n';  // someone else's fragment stays on its own
+        buffer_ += line;
+        const off_t end = st.st_size + static_cast<off_t>(buffer_.size()) + 1;
+        const off_t left = (kPage - end % kPage) % kPage;  // bytes left in the page after it
+        // The next line must fit in what is left, else this one fills the page. A line that
+        // does not fit in this page at all (a file written by others) is written as it is.
+        const bool fits = st.st_size / kPage == (end - 1) / kPage;
+        if (fits && left < static_cast<off_t>(kMaxWholeLine + 1))
+            buffer_.append(static_cast<size_t>(left), ' ');
+        buffer_ += '\n';
+        error = WriteBuffer();
+    }
+    ::flock(fd_, LOCK_UN);
+    return error != 0 ? error : Sync(sync);
 }
 
 }  // namespace skewer

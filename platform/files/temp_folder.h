@@ -3,6 +3,10 @@
 // `<prefix>-XXXXXX` so that no other user of the machine gets the same one, and removed with
 // everything in it when the TempFolder goes.
 //
+// A process killed (SIGKILL) cannot remove its folder: making a new TempFolder with the same
+// prefix removes every such folder that is ours, held by no live TempFolder and untouched for
+// two seconds (platform/files/left_behind.h).
+//
 // Use:
 //   const TempFolder temp("skewer-balance");
 //   if (temp.path().empty()) { ... temp.error() ... }
@@ -34,6 +38,7 @@ class TempFolder {
 
     std::filesystem::path path_;
     std::string error_;
+    int lock_ = -1;  // the folder, open and locked while it lives
 };
 
 }  // namespace skewer

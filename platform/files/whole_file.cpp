@@ -8,17 +8,23 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "platform/files/errno_text.h"
 #include "platform/files/folder_sync.h"
+#include "platform/files/left_behind.h"
 #include "platform/files/storage_sync.h"
 
 namespace skewer {
 namespace {
 
+namespace fs = std::filesystem;
+
+constexpr std::string_view kPartial = ".partial-";  // then mkstemp's six characters
+
 // Tells whether `target` exists as something other than a regular file or a folder.
-bool IsSpecialFile(const std::filesystem::path& target) {
+bool IsSpecialFile(const fs::path& target) {
     struct stat st {};
     return ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
@@ -40,12 +46,16 @@ std::optional<WholeFileWriter> WholeFileWriter::Open(const std::filesystem::path
         }
         return WholeFileWriter(target, {}, fd);
     }
-    std::string pattern = target.string() + ".partial-XXXXXX";
-    const int fd = mkstemp(pattern.data());
+    // A kill leaves a temporary file each time; without this they pile up beside the target.
+    RemoveLeftBehind(target.has_parent_path() ? target.parent_path() : fs::path("."),
+                     target.filename().string() + std::string(kPartial));
+    std::string pattern = target.string() + std::string(kPartial) + "XXXXXX";
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         error = fmt::format("Cannot write {}: {}", target.string(), ErrnoText(errno));
         return std::nullopt;
     }
+    (void)HoldAsLive(fd);  // until the file is closed: it is not left behind
     return WholeFileWriter(target, pattern, fd);
 }
 

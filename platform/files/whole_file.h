@@ -15,7 +15,10 @@
 //   ... later: if (std::string e = out->Commit(bytes); !e.empty()) report e;
 //
 // Every error names the target: "Cannot write <path>: <reason>". A writer that is never
-// committed removes its temporary file and leaves the target as it was. A new file gets the
+// committed removes its temporary file and leaves the target as it was. One killed before its
+// commit cannot: its temporary file (<target>.partial-XXXXXX) stays, and the next writer to the
+// same target removes every such file that is ours, held by no live writer and untouched for
+// two seconds (platform/files/left_behind.h). A new file gets the
 // usual permissions (0666 less the umask).
 
 #include <filesystem>

@@ -16,8 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How long a write waits for another process holding the file locked (ms).
-constexpr int kBusyTimeoutMs = 250;
 // How long opening waits: at start-up many processes may be opening or creating the file.
 constexpr int kOpenBusyTimeoutMs = 10000;
 
@@ -186,6 +184,13 @@ std::string OpenReason(const fs::path& file, bool existed) {
                        std::error_code(error, std::generic_category()).message());
 }
 
+// Says why SQLite opened `file` read-only: the file (or the file system) may not be written.
+std::string ReadOnlyReason(const fs::path& file) {
+    if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0) return "it may only be read";
+    return fmt::format("it may only be read ({})",
+                       std::error_code(errno, std::generic_category()).message());
+}
+
 // True when `file` may not be read by this process while its folder may be written.
 bool Unreadable(const fs::path& file) {
     const fs::path folder = file.parent_path().empty() ? "." : file.parent_path();
@@ -247,19 +252,22 @@ OpenedPrefsFile PrefsFile::Open(const fs::path& file) {
     if (!failure) failure = CheckTable(raw);
     if (!failure) failure = ReadRows(raw, out);
     if (!failure) failure = Exec(raw, "COMMIT");
+    // SQLite opens a file it may not write read-only, without a word: every save would fail.
+    if (!failure && sqlite3_db_readonly(raw, "main") == 1)
+        failure = Failure{SQLITE_READONLY, ReadOnlyReason(file)};
     if (!failure) failure = Prepare(raw, kUpsert, db->upsert);
     if (!failure) failure = Prepare(raw, kDeleteAll, db->deleteAll);
     if (failure) {
         if (!sqlite3_get_autocommit(raw)) sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
         return fail(Classify(*failure), std::move(failure->reason));
     }
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_busy_timeout(raw, kPrefsLockWaitMs);
 
     out.file = PrefsFile(std::move(db));
     return out;
 }
 
-std::optional<std::string> PrefsFile::Write(bool clearFirst, const PrefsValues& values) {
+std::optional<PrefsWriteFailure> PrefsFile::Write(bool clearFirst, const PrefsValues& values) {
     sqlite3* db = db_->db.get();
     auto step = [db](sqlite3_stmt* stmt) -> std::optional<Failure> {
         int rc = sqlite3_step(stmt);
@@ -281,7 +289,9 @@ std::optional<std::string> PrefsFile::Write(bool clearFirst, const PrefsValues& 
     if (!failure) failure = Exec(db, "COMMIT");
     if (!failure) return std::nullopt;
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return std::move(failure->reason);
+    const int code = failure->code & 0xff;
+    return PrefsWriteFailure{std::move(failure->reason),
+                             code == SQLITE_BUSY || code == SQLITE_LOCKED};
 }
 
 }  // namespace skewer

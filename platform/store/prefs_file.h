@@ -4,11 +4,12 @@
 // Use:
 //   OpenedPrefsFile opened = PrefsFile::Open(folder / "prefs.db");
 //   if (!opened.file) { ... opened.fault, opened.reason ... }
-//   std::optional<std::string> failure = opened.file->Write(false, changedValues);
+//   std::optional<PrefsWriteFailure> failure = opened.file->Write(false, changedValues);
 //
 // The file holds one table `prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)`; a file without
 // it gets it, inside a write transaction, so processes opening one file at once all succeed.
-// Every commit is durable on return (rollback journal, synchronous=EXTRA).
+// Every commit is durable on return (rollback journal, synchronous=EXTRA). A write waits up to
+// kPrefsLockWaitMs for other processes' transactions on the file before it fails as locked.
 
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,18 @@ enum class PrefsFileFault {
     Unavailable,  ///< the file or folder cannot be used now (locked, read-only, I/O): leave it be
 };
 
+/// Milliseconds a write waits for the other processes sharing the file to finish theirs. A
+/// commit of theirs takes a few milliseconds of disk syncs; a dozen processes saving at once
+/// queue for a good part of a second, so the wait is well above that: only a lock held far
+/// longer (an outside program's open transaction) fails a write.
+inline constexpr int kPrefsLockWaitMs = 2000;
+
+/// Why PrefsFile::Write wrote nothing.
+struct PrefsWriteFailure {
+    std::string reason;
+    bool locked = false;  ///< another connection held the file past kPrefsLockWaitMs
+};
+
 struct OpenedPrefsFile;
 
 class PrefsFile {
@@ -41,8 +54,9 @@ class PrefsFile {
     PrefsFile& operator=(PrefsFile&& other) noexcept;
 
     /// Writes `values` in one durable transaction, first removing every row when `clearFirst`.
-    /// Returns the reason when nothing was written, or nothing on success.
-    [[nodiscard]] std::optional<std::string> Write(bool clearFirst, const PrefsValues& values);
+    /// Returns why when nothing was written, or nothing on success.
+    [[nodiscard]] std::optional<PrefsWriteFailure> Write(bool clearFirst,
+                                                         const PrefsValues& values);
 
   private:
     struct Db;

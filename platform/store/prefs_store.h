@@ -22,11 +22,19 @@
 // - a folder that cannot be created or used gives one error line and a store in memory only;
 // - a stored value that is not an integer in the 32-bit range reads as absent (one error line
 //   names such keys at open) and stays in the file until the key is written again;
-// - a failed Flush is reported once and retried by the next Flush; after one that works, the
-//   next failure is reported again;
+// - a file that is no longer the one the store opened (removed, its folder removed, another
+//   file moved over it) is noticed at the next Flush, and one that a write finds spoilt
+//   (overwritten in place, its table gone) at that write: the store opens the file at its path
+//   again as at start (making it, or moving a bad one aside) and writes every value it holds,
+//   with one error line saying what happened;
+// - a failed Flush is reported once and tried again by the next Flush (a store that could not
+//   open its file tries to open it again then); after one that works, the next failure is
+//   reported again. unsaved() tells whether changes are still only in memory, so a run can end
+//   by saying that its progress was not saved;
 // - any number of processes may open one folder at the same moment: the table is made once,
 //   and only a file that really is not a prefs store (not a database, damaged, another `prefs`)
-//   counts as bad; locks, permissions and I/O errors leave the file alone.
+//   counts as bad; locks, permissions and I/O errors leave the file alone. A write waits for
+//   the other processes' writes (kPrefsLockWaitMs) before it counts as failed.
 //
 // File layout, readable by the ordinary sqlite3 tool:
 //   CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)
@@ -71,8 +79,13 @@ class PrefsStore {
     void Flush();
     /// Removes every key, from memory and from the file at once.
     void DeleteAll();
-    /// Returns the file the store writes to; empty for a store in memory only.
+    /// Returns the file the store writes to; empty while it has none (in memory only).
     [[nodiscard]] const std::filesystem::path& path() const;
+    /// True when changes are held in memory only because they could not be saved: the file
+    /// could not be opened, or the last Flush failed. Never for a store made InMemory.
+    [[nodiscard]] bool unsaved() const;
+    /// Returns why the changes could not be saved, naming the file ("" while nothing failed).
+    [[nodiscard]] const std::string& saveError() const;
 
     /// Returns the store the game reads and writes: an in-memory store until one is installed.
     /// The reference stays valid until the next Install.

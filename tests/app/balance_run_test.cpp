@@ -5,13 +5,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/balance_report.h"
@@ -41,11 +45,12 @@ class BalanceRunTest : public testing::Test {
     void WriteLevel(const std::string& name, const std::string& text) {
         std::ofstream(dir / "content" / name) << text;
     }
-    // Runs the game with `args`, a home and a temporary folder of the test's own; returns the
-    // exit status (-1: killed); standard output goes to out.txt, standard error to err.txt.
-    int Run(const std::string& args) {
+    // Runs the game with `args`, a home and a temporary folder of the test's own, as `user` (a
+    // setpriv prefix, or empty); returns the exit status (-1: killed); standard output goes to
+    // out.txt, standard error to err.txt.
+    int Run(const std::string& args, const std::string& user = "") {
         const std::string cmd =
-            "cd '" + dir.string() + "' && env HOME='" + (dir / "home").string() +
+            "cd '" + dir.string() + "' && " + user + "env HOME='" + (dir / "home").string() +
             "' XDG_DATA_HOME='" + (dir / "home" / "data").string() + "' TMPDIR='" +
             (dir / "tmp").string() + "' '" + game.string() + "' " + args + " > out.txt 2> err.txt";
         const int status = std::system(cmd.c_str());
@@ -165,6 +170,96 @@ TEST_F(BalanceRunTest, OneLevelAloneAndAFaultyLevelListedAsNotPlayed) {
     EXPECT_THAT(one, Not(HasSubstr("02-spear")));
     EXPECT_THAT(one, Not(HasSubstr("01-broken")));
     EXPECT_THAT(one, HasSubstr("`skewer --balance --runs 1 --seed 1 --level 2 --content "));
+}
+
+// A report folder that may not be written is known before any run plays, with the true reason.
+// Root writes anywhere: the game then runs as the user nobody.
+TEST_F(BalanceRunTest, AReportFolderThatCannotBeWrittenIsRefusedBeforeAnyRun) {
+    WriteLevel("01-spear.json", ShortLevel(R"({ "position": [0, 0, 8] })"));
+    std::string user;
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv > /dev/null 2>&1") != 0)
+            GTEST_SKIP() << "needs setpriv to run as an ordinary user";
+        user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        for (const char* sub : {"home", "tmp"})
+            ASSERT_EQ(lchown((dir / sub).c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    struct Case {
+        std::string out;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"locked", "Cannot write locked/balance.svg: Permission denied"},
+        {"locked/new", "cannot make the folder locked/new: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        EXPECT_EQ(Run("--balance --runs 3 --out " + c.out + " " + Content(), user), 1);
+        const std::string err = Read(dir / "err.txt");
+        EXPECT_THAT(err, HasSubstr(c.said));
+        EXPECT_THAT(err, Not(HasSubstr("level 1 of"))) << "a run was played first";
+        EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    }
+}
+
+// Returns the processes whose command line holds `text`.
+std::vector<pid_t> ProcessesWith(const std::string& text) {
+    std::vector<pid_t> found;
+    for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(e.path() / "cmdline", std::ios::binary);
+        const std::string line{std::istreambuf_iterator<char>(in), {}};
+        if (line.find(text) != std::string::npos) found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+// A report killed with SIGKILL takes its runs with it, and the next report removes the
+// temporary folder it left.
+TEST_F(BalanceRunTest, AKilledReportLeavesNoRunPlayingAndNoFolderForLong) {
+    // A long walk, so that no run ends by itself while the test looks.
+    WriteLevel("01-long-walk.json", R"({ "format": 1,
+        "path": { "points": [[0, 0, 0], [0, 0, 290]], "speed": 0.5 },
+        "platforms": [ { "center": [0, -0.5, 150], "size": [8, 1, 320] } ],
+        "npcs": [], "markers": [[0, 0, 294]] })");
+    const std::string cmd = "exec env TMPDIR='" + (dir / "tmp").string() + "' '" + game.string() +
+                            "' --balance --runs 50 --jobs 2 --out '" + (dir / "report").string() +
+                            "' " + Content() + " > '" + (dir / "out.txt").string() + "' 2> '" +
+                            (dir / "err.txt").string() + "'";
+    const pid_t report = fork();
+    ASSERT_NE(report, -1);
+    if (report == 0) {
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Waits until runs are playing: processes with a data folder in the report's folder.
+    const std::string runs = (dir / "tmp").string() + "/skewer-balance-";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ProcessesWith(runs).size() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::vector<pid_t> playing = ProcessesWith(runs);
+    ASSERT_GE(playing.size(), 1u) << Read(dir / "err.txt");
+    ASSERT_EQ(kill(report, SIGKILL), 0);
+    ASSERT_EQ(waitpid(report, nullptr, 0), report);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!ProcessesWith(runs).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::vector<pid_t> left = ProcessesWith(runs);
+    for (const pid_t pid : left) kill(pid, SIGKILL);
+    EXPECT_TRUE(left.empty()) << left.size() << " runs still playing after the report was killed";
+    ASSERT_FALSE(fs::is_empty(dir / "tmp")) << "a killed report leaves its folder";
+
+    // Two seconds untouched: the folder is stale for the next report.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    fs::remove(dir / "content" / "01-long-walk.json");
+    WriteLevel("01-spear.json", ShortLevel(R"({ "position": [0, 0, 8] })"));
+    EXPECT_EQ(Run("--balance --runs 1 --out report " + Content()), 0) << Read(dir / "err.txt");
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
 }
 
 TEST_F(BalanceRunTest, WithoutAPlayableLevelNothingIsPlayedOrWritten) {

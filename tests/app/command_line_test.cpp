@@ -141,6 +141,9 @@ TEST(CommandLineTest, RefusesBadArgumentsWithTheReasonAndTheUsage) {
     const Case cases[] = {
         {{"--fly"}, "--fly"},
         {{"extra"}, "extra"},
+        // One dash is not an option's start (CLI11 read -headless as -h, the help, and more).
+        {{"-headless"}, "unknown option '-headless' (options start with two dashes: --headless)"},
+        {{"--seed", "3", "-hx"}, "unknown option '-hx'"},
         {{"--size", "540"}, "--size: needs WxH with sides from 64 to 8192"},
         {{"--size", "63x960"}, "--size: needs WxH with sides from 64 to 8192"},
         {{"--size", "540x8193"}, "--size: needs WxH"},
@@ -181,6 +184,11 @@ TEST(CommandLineTest, RefusesBadArgumentsWithTheReasonAndTheUsage) {
         {{"--replay", "r.skr", "--screenshot", "a.png"}, "--screenshot excludes --replay"},
         {{"--replay", "r.skr", "--no-screens"}, "--no-screens excludes --replay"},
         {{"--replay", "r.skr", "--balance"}, "--balance cannot be used with --replay"},
+        // The level check plays nothing: an option of a run would be accepted and do nothing.
+        {{"--check-levels", "--record", "x.skr"}, "--check-levels cannot be used with --record"},
+        {{"--screenshot", "a.png", "--check-levels"},
+         "--check-levels cannot be used with --screenshot"},
+        {{"--check-levels", "--headless"}, "--check-levels cannot be used with --headless"},
     };
     for (const Case& c : cases) {
         const ParseResult r = ParseCommandLine(c.args);

@@ -1,6 +1,7 @@
 // The game executable's files survive what a player's machine does to them: a run killed with
 // SIGKILL at any moment, restarted each time, and a prefs.db that is garbage, cut short or
 // unreadable when the game starts.
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -336,6 +338,90 @@ TEST_F(DurabilityTest, ABadStoreStartsTheGameOnDefaultsWithOneErrorAndIsKeptAsid
         EXPECT_EQ(fresh.integrity, "ok");
         EXPECT_EQ(fresh.level, 1);
     }
+}
+
+// A store the game may read but not write: the run plays on, and a headless run ends saying
+// once that its progress was not saved, with status 1 instead of a success.
+TEST_F(DurabilityTest, AStoreThatCannotBeWrittenEndsAHeadlessRunWith1AndTheReason) {
+    if (geteuid() == 0 && std::system("command -v setpriv > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "setpriv is needed to run the game as an ordinary user";
+    ASSERT_EQ(Run("--max-frames 1 --level 3"), 0) << Err();
+    std::string user;
+    if (geteuid() == 0) {
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(Data()))
+            ASSERT_EQ(lchown(e.path().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(lchown(Data().c_str(), 65534, 65534), 0);
+        user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    fs::permissions(Store(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(Run("--max-frames 30 --level 5", user), 1) << Err();
+    const std::string said = "The progress of this run is not saved: ";
+    const std::vector<std::string> errors = ErrorLines(Log());
+    ASSERT_FALSE(errors.empty()) << Log();
+    EXPECT_THAT(errors.back(), HasSubstr(said + Store().string()));
+    EXPECT_THAT(errors.back(), HasSubstr("may only be read"));
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [&](const std::string& l) { return l.find(said) != l.npos; }),
+              1);
+    EXPECT_LE(errors.size(), 2u) << "one line at the start, one at the end: " << Log();
+    EXPECT_EQ(ViewStore(Store()).level, 3) << "the file is as it was";
+    // A windowless run that changes nothing has nothing to lose.
+    EXPECT_EQ(Run("--max-frames 30", user), 0) << Err();
+}
+
+// Returns what the kernel says `pid` waits in ("" when it cannot tell).
+std::string WaitChannel(pid_t pid) {
+    return Read(fmt::format("/proc/{}/wchan", pid));
+}
+
+// A run whose standard error nobody reads: its writes there wait for a reader that never comes.
+// A stop signal still ends it at once with its progress saved and its exit status, without a
+// second signal.
+TEST_F(DurabilityTest, AStopSignalEndsARunStuckWritingToAPipeAndSavesIt) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    // Fill the pipe first, so that the game's first line to standard error waits.
+    fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
+    const std::string block(4096, 'x');
+    while (write(pipeFds[1], block.data(), block.size()) > 0) {
+    }
+    fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) & ~O_NONBLOCK);
+    const std::string command = fmt::format(
+        "exec env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy '{}' --headless --dev --max-frames "
+        "100000000 --level 7 --data-dir '{}' --content '{}' > '{}'",
+        game.string(), Data().string(), (dir / "levels").string(), (dir / "out.txt").string());
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(pipeFds[1], STDERR_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (WaitChannel(pid).find("pipe_write") == std::string::npos && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_THAT(WaitChannel(pid), HasSubstr("pipe_write")) << "the run never waited for a reader";
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    int status = 0;
+    pid_t ended = 0;
+    deadline = Clock::now() + std::chrono::seconds(30);
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        close(pipeFds[0]);
+        FAIL() << "still waiting for the reader 30 s after SIGTERM";
+    }
+    close(pipeFds[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_EQ(ViewStore(Store()).level, 7) << "the progress was not saved";
+    EXPECT_THAT(Log(), HasSubstr("Ran ")) << "no summary";
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <climits>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -11,9 +14,13 @@
 #include <vector>
 
 #include "app/game_session.h"
+#include "combat/npc.h"
 #include "combat/player_controller.h"
+#include "content/npc_builder.h"
 #include "level_flow/game_manager.h"
 #include "level_flow/level_manager.h"
+#include "level_flow/sound_manager.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/host/desktop/desktop_roots.h"
 #include "tests/app/short_level.h"
@@ -31,6 +38,23 @@ class GameSessionTest : public ::testing::Test {
         std::ofstream(content.path() / name) << text;
     }
 
+    // A session opened as the executable opens one, headless, with the scripted pointer.
+    struct OpenSession {
+        explicit OpenSession(app::GameSessionSettings settings) : session(std::move(settings)) {
+            std::ostringstream errors;
+            EXPECT_TRUE(session.Load(errors)) << errors.str();
+            services.Register(engine);
+            session.Start(engine, services);
+        }
+        ScriptedPointer& pointer() {
+            return static_cast<ScriptedPointer&>(services.input.source());
+        }
+
+        app::GameSession session;
+        EngineServices services{{}, nullptr};
+        Engine engine{{.seed = 3, .fixedFrameTime = 1 / 60.0f}};
+    };
+
     struct Played {
         std::vector<std::string> lines;
         std::vector<std::string> levelObjects;  // the level object shown in each game scene
@@ -42,19 +66,12 @@ class GameSessionTest : public ::testing::Test {
         std::ostringstream out;
         settings.maxResults = results;
         settings.results = &out;
-        app::GameSession session(settings);
-        std::ostringstream errors;
-        EXPECT_TRUE(session.Load(errors)) << errors.str();
-        EngineServices services({}, nullptr);
-        Engine engine({.seed = 3, .fixedFrameTime = 1 / 60.0f});
-        services.Register(engine);
-        session.Start(engine, services);
-        auto& pointer = static_cast<ScriptedPointer&>(services.input.source());
+        OpenSession open(settings);
         Played played;
         Ref<GameManager> seen;
-        for (int i = 0; i < maxFrames && !session.done(); ++i) {
-            if (holdFinger && PlayerController::Instance) pointer.Press({270, 300});
-            engine.Frame();
+        for (int i = 0; i < maxFrames && !open.session.done(); ++i) {
+            if (holdFinger && PlayerController::Instance) open.pointer().Press({270, 300});
+            open.engine.Frame();
             if (GameManager::Instance && GameManager::Instance != seen) {
                 seen = GameManager::Instance;
                 played.levelObjects.push_back(seen->CurrentLevel().name());
@@ -129,18 +146,126 @@ TEST_F(GameSessionTest, AnySavedLevelNumberPlaysALevelOfTheCycle) {
     }
 }
 
+// A stored level number outside the range --level takes (a hand-edited store, or a replay's
+// starting store) is read as the nearest end of it, so the next win cannot overflow; the level
+// goes no further than the end. Through the screens' next button and without screens alike.
+TEST_F(GameSessionTest, AStoredLevelOutOfRangeIsReadAsTheNearestEndAndWinsGoNoFurther) {
+    WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 8] })"));
+    constexpr int kTop = LevelManager::kLevelLimit;
+    struct Case {
+        int stored;
+        int played;  // the first result's level
+        int next;    // the level after its win
+    };
+    const Case cases[] = {{INT_MAX, kTop, kTop}, {kTop, kTop, kTop}, {INT_MIN, -kTop, -kTop + 1}};
+    for (const bool screens : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.stored << (screens ? " with" : " without") << " screens");
+            PrefsStore::Current().SetInt(LevelManager::kLevelKey, c.stored);
+            const Played p = Play({.content = content.path(),
+                                   .autoplay = true,
+                                   .autoplayJitter = 0,
+                                   .screens = screens},
+                                  2);
+            ASSERT_EQ(p.lines.size(), 2u);
+            EXPECT_THAT(p.lines[0], testing::StartsWith(fmt::format("level {} won", c.played)));
+            EXPECT_THAT(p.lines[1], testing::StartsWith(fmt::format("level {} ", c.next)));
+            EXPECT_EQ(
+                LevelManager::ClampLevel(PrefsStore::Current().GetInt(LevelManager::kLevelKey, 1)),
+                c.next);
+            ResetLevelFlowStatics();
+        }
+    }
+}
+
+// Counts `object` and everything under it.
+size_t TreeSize(const SceneObject& object) {
+    size_t n = 1;
+    for (size_t i = 0; i < object.childCount(); ++i) n += TreeSize(object.child(i));
+    return n;
+}
+
+// The game scene holds the level being played and no other: its objects do not grow with the
+// number of level files, and a reload builds one level whatever the folder holds.
+TEST_F(GameSessionTest, TheGameSceneHoldsOnlyTheLevelBeingPlayed) {
+    struct Scene {
+        size_t levelRoots = 0;  // roots named "Level n"
+        size_t objects = 0;     // every object of the open scenes
+        std::string shown;
+    };
+    auto open = [this](int files, int saved) {
+        for (int i = 1; i <= files; ++i)
+            WriteLevel(fmt::format("{:03}.json", i),
+                       ShortLevel(fmt::format(R"({{ "position": [0, 0, {}] }})", 6 + i % 5)));
+        PrefsStore::Current().SetInt(LevelManager::kLevelKey, saved);
+        OpenSession open({.content = content.path(), .screens = false});
+        Engine& engine = open.engine;
+        for (int i = 0; i < 10 && !GameManager::Instance; ++i) engine.Frame();
+        Scene scene;
+        for (size_t i = 0; i < engine.rootCount(); ++i) {
+            scene.objects += TreeSize(engine.root(i));
+            if (engine.root(i).name().starts_with("Level ")) ++scene.levelRoots;
+        }
+        if (GameManager::Instance) scene.shown = GameManager::Instance->CurrentLevel().name();
+        ResetLevelFlowStatics();
+        return scene;
+    };
+    const Scene one = open(1, 1);
+    const Scene many = open(40, 43);  // the same short level, 40 times over
+    EXPECT_EQ(one.levelRoots, 1u);
+    EXPECT_EQ(many.levelRoots, 1u);
+    EXPECT_EQ(many.objects, one.objects);
+    EXPECT_EQ(one.shown, "Level 1");
+    EXPECT_EQ(many.shown, "Level 3");  // 43 is the third level of the cycle of 40
+}
+
+// Without the screens, a lost level is played again, as --help says: not the next one.
+TEST_F(GameSessionTest, WithoutScreensALostLevelIsPlayedAgain) {
+    WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 10], "big": true })"));
+    WriteLevel("02.json", ShortLevel(R"({ "position": [0, 0, 8] })"));
+    const Played p = Play({.content = content.path(), .screens = false}, 2, /*holdFinger=*/true);
+    ASSERT_EQ(p.lines.size(), 2u);
+    EXPECT_THAT(p.lines[0], testing::StartsWith("level 1 lost"));
+    EXPECT_THAT(p.lines[1], testing::StartsWith("level 1 lost"));
+    EXPECT_THAT(p.levelObjects, ElementsAre("Level 1", "Level 1"));
+    EXPECT_EQ(PrefsStore::Current().GetInt(LevelManager::kLevelKey, 1), 1);
+}
+
+// The game scene as content/game_scenes.cpp wires it: a big enemy met with the shield (the
+// finger up) bursts into the game's group of ordinary enemies once its body lands, and the
+// music plays from the start.
+TEST_F(GameSessionTest, AShieldStrikeBringsTheGroupAndTheMusicPlays) {
+    WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 10], "big": true })"));
+    OpenSession open({.content = content.path(), .screens = false});
+    Engine& engine = open.engine;
+    bool music = false;
+    std::vector<SceneObject*> groups;
+    for (int i = 0; i < 60 * 30 && groups.empty(); ++i) {
+        engine.Frame();
+        if (SoundManager* sound = SoundManager::Instance.get())
+            if (AudioSource* source = sound->MusicSource.get())
+                music = music || (source->isPlaying() && source->clip() &&
+                                  source->clip()->name() == "music_loop");
+        for (size_t r = 0; r < engine.rootCount(); ++r)
+            if (engine.root(r).name() == "EnemiesGroup" && !engine.root(r).isTemplate())
+                groups.push_back(&engine.root(r));
+    }
+    EXPECT_TRUE(music) << "the music never played";
+    ASSERT_EQ(groups.size(), 1u) << "no group after the strike";
+    size_t members = 0;
+    for (size_t i = 0; i < groups[0]->childCount(); ++i)
+        if (groups[0]->child(i).GetComponent<Npc>()) ++members;
+    EXPECT_EQ(members, static_cast<size_t>(content::kEnemyGroupSize));
+}
+
 // The camera's parallax layer follows the level's drag handle: dragging to the right leans the
 // view to the right.
 TEST_F(GameSessionTest, ADragLeansTheViewTowardsItsSide) {
     WriteLevel("01.json", ShortLevel(""));
-    app::GameSession session({.content = content.path(), .screens = false});
-    std::ostringstream errors;
-    ASSERT_TRUE(session.Load(errors)) << errors.str();
-    EngineServices services({}, nullptr);
-    Engine engine({.seed = 3, .fixedFrameTime = 1 / 60.0f});
-    services.Register(engine);
-    session.Start(engine, services);
-    auto& pointer = static_cast<ScriptedPointer&>(services.input.source());
+    OpenSession open({.content = content.path(), .screens = false});
+    Engine& engine = open.engine;
+    ScriptedPointer& pointer = open.pointer();
     engine.RunFrames(5);
     SceneObject* layer = engine.Find("Parallax");
     ASSERT_NE(layer, nullptr);

@@ -24,7 +24,7 @@ TEST(InputReplayTest, AReplayPlaysWithWhatItRecorded) {
         Options given;
         given.replay = file.path();
         given.noScreens = screens;  // the opposite; the file decides
-        const InputReplay replay(given);
+        const InputReplay replay(given, "data");
         ASSERT_TRUE(replay.ok()) << replay.error();
         const Options played = replay.Adjust(given);
         EXPECT_TRUE(played.headless);

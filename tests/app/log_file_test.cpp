@@ -4,7 +4,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <optional>
 
 #include <filesystem>
 #include <fstream>
@@ -50,25 +55,62 @@ TEST_F(LogFileTest, EachMessageIsOneLineWithTimeAndLevelFirst) {
                                      "2024-05-01T12:34:56.789Z DEBUG two\\nlines"));
 }
 
+// Lets a file grow no further than it is while it lives (writes fail with EFBIG), as a full
+// disk would.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of killing
+        const rlimit limit{bytes, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+};
+
 TEST_F(LogFileTest, AFileThatCannotBeUsedIsNamedWithTheReasonOnce) {
+    const fs::path fifo = dir_ / "fifo" / "log.txt";
+    fs::create_directories(fifo.parent_path());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path full = dir_ / "full" / "log.txt";
+    fs::create_directories(full.parent_path());
+    std::ofstream(full) << "an earlier line\n";
     struct Case {
         fs::path file;
         std::string error;
+        bool sizeLimited = false;  // the file may not grow: its writes fail
     };
     const Case cases[] = {
         {dir_ / "missing" / "log.txt", "Cannot write the log file " +
                                            (dir_ / "missing" / "log.txt").string() +
                                            ": No such file or directory"},
-        {"/dev/full",
-         "Cannot write the log file /dev/full: No space left on device; the log goes on the "
-         "console only"},
+        {"/dev/full", "Cannot write the log file /dev/full: it is not a regular file"},
+        {fifo, "Cannot write the log file " + fifo.string() + ": it is not a regular file"},
+        {full,
+         "Cannot write the log file " + full.string() +
+             ": File too large; the log goes on the console only",
+         true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
         if (c.file == "/dev/full" && !fs::exists(c.file)) continue;
         LogCapture capture;
-        const LogFile file(c.file);
-        Log::Debug("one");
-        Log::Debug("two");
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimited) limit.emplace(fs::file_size(c.file));
+            const LogFile file(c.file);
+            Log::Debug("one");
+            Log::Debug("two");
+        }
         EXPECT_THAT(capture.errors(), ElementsAre(c.error));
     }
 }

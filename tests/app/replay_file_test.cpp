@@ -176,6 +176,26 @@ TEST(ReplayFileTest, BrokenFilesAreRefusedWithTheReason) {
     }
 }
 
+// The frame cap is the most a replay may hold: exactly that many frames are read, one more is
+// refused (the recording side writes nothing that would be refused, so the edge must hold).
+TEST(ReplayFileTest, AReplayOfExactlyTheFrameCapIsReadAndOneFrameMoreIsNot) {
+    for (const uint64_t extra : {0u, 1u}) {
+        SCOPED_TRACE(extra == 0 ? "the cap" : "one more");
+        Replay r{.seed = 1, .contentDigest = 2, .screen = kPhone, .screens = true};
+        r.runs.push_back({Frame(kUp), static_cast<uint32_t>(kMaxReplayFrames - 1)});
+        r.runs.push_back(
+            {Frame(Pointer(false, false, false, false, {5, 5})), static_cast<uint32_t>(1 + extra)});
+        const ReplayReadResult read = DecodeReplay(EncodeReplay(r));
+        if (extra == 0) {
+            ASSERT_TRUE(read.replay) << read.error;
+            EXPECT_EQ(read.replay->frameCount(), kMaxReplayFrames);
+        } else {
+            EXPECT_FALSE(read.replay);
+            EXPECT_THAT(read.error, HasSubstr("more than 5000000 frames"));
+        }
+    }
+}
+
 TEST(ReplayFileTest, EveryCutShortFileIsTruncated) {
     const std::string whole = EncodeReplay(EveryKindOfFrame());
     for (size_t size = 8; size < whole.size(); ++size) {
@@ -193,6 +213,8 @@ TEST(ReplayFileTest, ReadingAFileNamesItAndTheReason) {
     ExpectSameReplay(EveryKindOfFrame(), *good.replay);
 
     std::ofstream(file.path(), std::ios::binary) << "SKEWREPL";
+    const std::filesystem::path loop = file.path().string() + ".loop";
+    std::filesystem::create_symlink(loop, loop);  // a link to itself: never a file
     struct Case {
         std::filesystem::path path;
         std::string reason;
@@ -200,6 +222,7 @@ TEST(ReplayFileTest, ReadingAFileNamesItAndTheReason) {
     const Case cases[] = {
         {file.path(), "truncated: the file ends after 8 bytes, inside the header"},
         {file.path().string() + ".missing", "no such file"},
+        {loop, "Too many levels of symbolic links"},
         {std::filesystem::temp_directory_path(), "it is a folder, not a replay file"},
         {"/dev/zero", "it is larger than 64 MiB"},  // and would never end
     };
@@ -208,6 +231,7 @@ TEST(ReplayFileTest, ReadingAFileNamesItAndTheReason) {
         EXPECT_FALSE(r.replay);
         EXPECT_EQ(r.error, "Cannot replay " + c.path.string() + ": " + c.reason);
     }
+    std::filesystem::remove(loop);
 }
 
 TEST(ContentDigestTest, IsFnv1aOverTheLengthPrefixedFields) {

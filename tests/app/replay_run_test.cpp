@@ -116,6 +116,21 @@ TEST_P(RecordedRunTest, ReplaysToTheRecordedResultsAndStore) {
     EXPECT_EQ(Store(dir / "data"), Read(base.string() + ".store"));
 }
 
+// A data folder that holds a store already: the replay starts from the recorded store all the
+// same (the folder's own keys gone), so it plays and ends as recorded.
+TEST_P(RecordedRunTest, StartsFromTheRecordedStoreWhateverTheDataFolderHeld) {
+    {
+        PrefsStore held(dir / "data");
+        held.SetInt("currentLevel", 9);
+        held.SetInt("Sound", 0);
+        held.SetInt("leftover", 3);
+    }
+    const fs::path base = Recordings() / GetParam();
+    ASSERT_EQ(Run("--replay '" + base.string() + ".skr' --data-dir data"), 0) << Err();
+    EXPECT_EQ(Out(), Read(base.string() + ".out"));
+    EXPECT_EQ(Store(dir / "data"), Read(base.string() + ".store"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ShippedLevels, RecordedRunTest,
     testing::Values("autoplay-levels-1-2",      // headless: two wins, the next-level press

@@ -4,9 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <stb/stb_image.h>
 
 #include <chrono>
@@ -20,6 +23,7 @@
 #include <thread>
 
 #include "platform/files/temp_folder.h"
+#include "tests/app/short_level.h"
 #include "tests/platform/host/skip_without_gl.h"
 #include "tests/support/game_executable.h"
 
@@ -173,7 +177,7 @@ TEST_F(SmokeTest, AScreenshotNotWrittenExitsWith1AndTheReason) {
         {"--max-frames 0 --screenshot '" + (dir / "never.png").string() + "'",
          "Cannot write " + (dir / "never.png").string() + ": no frame was drawn"},
         {"--max-frames 2 --screenshot /dev/full",
-         "Cannot write /dev/full: No space left on device"},
+         "Cannot write /dev/full: it is a device; only a regular file is replaced"},
     };
     for (const Case& c : cases) {
         const int rc = Run("--headless " + c.args);
@@ -283,6 +287,66 @@ TEST_F(SmokeTest, StopSignalsEndTheFrameSaveAndSumUp) {
     }
 }
 
+// Returns the top-level window of `display` that process `pid` made (its _NET_WM_PID), or 0.
+Window WindowOfProcess(Display* display, pid_t pid) {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None) return 0;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    ::Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &left, &data) == Success &&
+            data && items == 1 &&
+            *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid))
+            found = children[i];
+        if (data) XFree(data);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// Another X client destroying the game's window ends the run as closing it does: the frame
+// ends, progress is saved, the summary is written, status 0 (not Xlib's exit 1 in mid-frame).
+TEST_F(SmokeTest, AWindowDestroyedByAnotherClientEndsTheRunAsAClose) {
+    if (!HaveXvfb()) {
+        SKEWER_SKIP_WITHOUT_GL("Xvfb is not installed");
+    }
+    const fs::path pidFile = dir / "pid.txt";
+    const fs::path displayFile = dir / "display.txt";
+    const std::string run = "echo $DISPLAY > '" + displayFile.string() + "'; echo $$ > '" +
+                            pidFile.string() + "'; exec " + Command("--level 4");
+    const pid_t child = Start(InXvfb(run) + " > '" + (dir / "out.txt").string() + "' 2>&1");
+    ASSERT_GT(child, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Log().find("LOADED LEVEL") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_THAT(Log(), HasSubstr("LOADED LEVEL")) << Out();
+    std::string name = Read(displayFile);
+    name.erase(name.find_last_not_of('\n') + 1);
+    Display* display = XOpenDisplay(name.c_str());
+    ASSERT_NE(display, nullptr) << "cannot reach the game's X server at " << name;
+    const ::Window window = WindowOfProcess(display, std::stoi(Read(pidFile)));
+    EXPECT_NE(window, 0u) << "no window of the game";
+    if (window != 0) XDestroyWindow(display, window);
+    XSync(display, False);
+    XCloseDisplay(display);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << Out();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Out();
+    EXPECT_THAT(Out(), Not(HasSubstr("X Error")));
+    EXPECT_THAT(Log(), HasSubstr("Ran "));
+}
+
 TEST_F(SmokeTest, ADataFolderThatCannotBeWrittenSaysPermissionDenied) {
     // Root writes anywhere: the game then runs as the user nobody.
     std::string asUser;
@@ -309,8 +373,117 @@ TEST_F(SmokeTest, ADataFolderThatCannotBeWrittenSaysPermissionDenied) {
     }
 }
 
+// --record and --screenshot write only where there is nothing or a regular file of no use to
+// the run: anything else is refused, before the run begins, with status 1 and the reason, and
+// left as it was.
+TEST_F(SmokeTest, RecordAndScreenshotRefuseAnythingButAPlainFileNotOfTheDataFolder) {
+    const fs::path data = dir / "data";
+    ASSERT_EQ(Run("--headless --max-frames 1 --level 4"), 0) << Out();
+    const std::string store = Read(data / "prefs.db");
+    std::ofstream(dir / "regular.txt") << "keep";
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(dir / "regular.txt", dir / "link");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+    fs::create_directories(dir / "folder");
+    fs::create_hard_link(data / "prefs.db", dir / "same-file.db");
+    struct Case {
+        fs::path target;
+        std::string reason;
+    };
+    const std::string ofData = "it is a file of the data folder " + data.string();
+    const Case cases[] = {
+        {dir / "fifo", "it is a pipe (FIFO); only a regular file is replaced"},
+        {"/dev/null", "it is a device; only a regular file is replaced"},
+        {dir / "link", "it is a symbolic link; only a regular file is replaced"},
+        {dir / "dangling", "it is a symbolic link; only a regular file is replaced"},
+        {dir / "folder", "it is a folder; only a regular file is replaced"},
+        {data / "prefs.db", ofData},
+        {data / "prefs.db-journal", ofData},
+        {data / "analytics.jsonl", ofData},
+        {dir / "folder" / ".." / "data" / "log.txt", ofData},
+        {dir / "same-file.db", ofData},
+    };
+    const auto loads = [this] {
+        const std::string log = Log();
+        int n = 0;
+        for (size_t at = log.find("LOADED LEVEL"); at != std::string::npos;
+             at = log.find("LOADED LEVEL", at + 1))
+            ++n;
+        return n;
+    };
+    for (const char* option : {"--record", "--screenshot"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(option) + " " + c.target.string());
+            const int before = loads();
+            EXPECT_EQ(Run("--headless --max-frames 5 " + std::string(option) + " '" +
+                          c.target.string() + "'"),
+                      1);
+            EXPECT_THAT(Out(), HasSubstr("Cannot write " + c.target.string() + ": " + c.reason));
+            EXPECT_EQ(loads(), before) << "the run began";
+        }
+    }
+    EXPECT_EQ(Read(data / "prefs.db"), store);
+    EXPECT_EQ(Read(dir / "regular.txt"), "keep");
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+    EXPECT_FALSE(fs::exists(data / "prefs.db-journal"));
+    // A regular file of the player's own is replaced.
+    EXPECT_EQ(Run("--headless --max-frames 5 --record '" + (dir / "regular.txt").string() + "'"), 0)
+        << Out();
+    EXPECT_NE(Read(dir / "regular.txt"), "keep");
+}
+
+// What a run writes on standard output must arrive: written to a full disk or to a closed
+// standard output, the level check, the result lines, the balancing summary and the usage end
+// with status 1 and the reason on standard error instead of a success.
+TEST_F(SmokeTest, StandardOutputThatCannotBeWrittenEndsWith1AndTheReason) {
+    fs::create_directories(dir / "levels");
+    std::ofstream(dir / "levels" / "01-short.json")
+        << skewer::test::ShortLevel(R"({ "position": [0, 0, 8] })");
+    const std::string levels = " --content '" + (dir / "levels").string() + "'";
+    struct Case {
+        const char* name;
+        std::string args;
+        std::string said;  // on standard error, before the reason
+    };
+    const Case cases[] = {
+        {"the level check", "--check-levels" + levels, "cannot write to standard output: "},
+        {"the result lines", "--headless --autoplay --levels 1" + levels,
+         "Cannot write the result lines to standard output: "},
+        {"the balancing summary",
+         "--balance --runs 1 --jobs 1 --out '" + (dir / "report").string() + "'" + levels,
+         "cannot write the summary to standard output: "},
+        {"the usage", "--help", "cannot write to standard output: "},
+    };
+    struct Sink {
+        const char* redirect;
+        const char* reason;
+    };
+    const Sink sinks[] = {{"> /dev/full", "No space left on device"},
+                          {">&-", "Bad file descriptor"}};
+    for (const Case& c : cases) {
+        for (const Sink& sink : sinks) {
+            SCOPED_TRACE(std::string(c.name) + " " + sink.redirect);
+            // --balance takes no data folder: its runs have their own.
+            const std::string run =
+                c.args.starts_with("--balance")
+                    ? "env ASAN_OPTIONS=detect_leaks=0 '" + game.string() + "' " + c.args
+                    : Command(c.args);
+            const std::string cmd = "cd '" + dir.string() + "' && " + run + " " + sink.redirect +
+                                    " 2> '" + (dir / "err.txt").string() + "'";
+            const int status = std::system(cmd.c_str());
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_THAT(Read(dir / "err.txt"), HasSubstr(c.said + sink.reason));
+        }
+    }
+}
+
 TEST_F(SmokeTest, BadArgumentsPrintTheUsageAndExitWith2) {
-    for (const char* args : {"--size 12", "--data-dir --headless", "--fps=-1", "--fly"}) {
+    for (const char* args :
+         {"--size 12", "--data-dir --headless", "--fps=-1", "--fly", "-headless"}) {
         EXPECT_EQ(Run(args), 2) << args;
         EXPECT_THAT(Out(), HasSubstr("Usage: skewer")) << args;
     }

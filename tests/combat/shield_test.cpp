@@ -6,6 +6,7 @@
 
 #include "combat/collision_broadcaster.h"
 #include "combat_test_support.h"
+#include "level_flow/game_manager.h"
 
 namespace skewer::test {
 namespace {
@@ -127,6 +128,48 @@ TEST_F(ShieldTest, OnlyABigNpcOnItsFeetIsStruckAndOnlyWhileTheShieldIsEnabled) {
         DestroyImmediate(npc.object());
     }
     TheShield().SetEnabled(true);
+}
+
+// Lands `big`'s struck body on the ground through its broadcaster, as the physics report of a
+// contact does, `contacts` times in the same step (a body across two platforms).
+void Land(Npc& big, SceneObject& ground, int contacts) {
+    CollisionBroadcaster* broadcaster =
+        big.ragdollActivator->ragdollRootTransform->object().GetComponent<CollisionBroadcaster>();
+    ASSERT_NE(broadcaster, nullptr) << "not struck";
+    Collision landing;
+    landing.object = &ground;
+    for (int i = 0; i < contacts; ++i) broadcaster->CollisionEnterEvent.Invoke(landing);
+}
+
+// The shield's own landing handler, run twice in one step by two platform contacts, makes one
+// group; the body's broadcaster is gone at the end of the frame.
+TEST_F(ShieldTest, TwoPlatformContactsInOneStepMakeOneGroup) {
+    Npc& big = MakeNpc({0, 0, 1.2f}, true);
+    engine.Frame();
+    TheShield().OnTriggerEnter(MainCollider(big));
+    Land(big, *ground, 2);
+    engine.RunFrames(5);
+    EXPECT_EQ(Copies("EnemyGroup").size(), 1u);
+    EXPECT_EQ(Broadcaster(big), nullptr);
+}
+
+// A level makes at most GameManager::kMaxEnemyGroups groups: the bodies that land past the bound
+// shrink away alone.
+TEST_F(ShieldTest, ALevelMakesNoMoreGroupsThanTheBound) {
+    constexpr int kStruck = GameManager::kMaxEnemyGroups + 3;
+    std::vector<Ref<Npc>> bigs;
+    for (int i = 0; i < kStruck; ++i) bigs.emplace_back(MakeNpc({0, 0, 1.2f}, true));
+    engine.Frame();
+    for (const Ref<Npc>& big : bigs) {
+        TheShield().OnTriggerEnter(MainCollider(*big));
+        Land(*big, *ground, 1);
+    }
+    const auto shrunk = [&] {
+        return std::none_of(bigs.begin(), bigs.end(),
+                            [](const Ref<Npc>& b) { return b->object().activeSelf(); });
+    };
+    EXPECT_LT(RunUntil(shrunk, 500), 500) << "every body shrinks away, with a group or not";
+    EXPECT_EQ(Copies("EnemyGroup").size(), static_cast<size_t>(GameManager::kMaxEnemyGroups));
 }
 
 TEST_F(ShieldTest, NoGroupWhenThePlayerIsDownBeforeTheBodyLands) {

@@ -1,10 +1,12 @@
 // Level files: a valid file becomes the LevelDesc it describes; every fault of a broken file is
 // reported with file, field and reason; folders load their valid levels in file-name order; the
 // shipped levels pass.
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -101,6 +103,31 @@ TEST(LevelFileTest, FullFileBecomesTheLevelItDescribes) {
     EXPECT_EQ(l.runCamera.lookOffset, Vec3(0, 2, 0));
     EXPECT_EQ(l.throwCamera.offset, Vec3(1, 4, -6));
     EXPECT_EQ(l.throwCamera.lookOffset, Vec3(0, 0.5f, 0));
+}
+
+// An NPC's feet may stand exactly on a platform's edge ("edges included"), also where the
+// edge is not a number a float holds exactly; a hair past the edge is off the platform.
+TEST(LevelFileTest, AnNpcOnAPlatformsEdgeStandsOnIt) {
+    struct Case {
+        float centerX, width;  // the platform's
+        float x;               // the NPC's feet
+        bool stands;
+    };
+    const Case cases[] = {
+        {0, 8, 4, true},          {0, 8, -4, true},     {0.3f, 0.2f, 0.4f, true},
+        {0.3f, 0.2f, 0.2f, true}, {0, 8, 4.01f, false}, {0.3f, 0.2f, 0.41f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "x " << c.x << " on " << c.centerX << " +- " << c.width / 2);
+        json level = json::parse(kMinimalLevel);
+        // Beyond the first platform's end, so that only this one can hold the NPC.
+        level["platforms"].push_back(
+            {{"center", {c.centerX, -0.5, 60}}, {"size", {c.width, 1, 2}}});
+        level["npcs"] = {{{"position", {c.x, 0, 60}}}};
+        const LevelFileResult r = ParseLevel(level.dump(), "edge.json");
+        EXPECT_EQ(r.level.has_value(), c.stands) << testing::PrintToString(Lines(r.faults));
+    }
 }
 
 TEST(LevelFileTest, OmittedOptionalKeysTakeTheDefaults) {
@@ -217,12 +244,38 @@ const BrokenCase kBrokenCases[] = {
      }),
      "npcs[0].position", "x 6, z 30 lies outside every platform"},
     {"UnknownTopKey", Edited([](json& d) { d["music"] = "loud"; }), "music", "unknown key"},
+    // A key is cut like a value, so that a line stays short.
+    {"LongKeyIsCut", Edited([](json& d) { d[std::string(500000, 'k')] = 1; }),
+     "[\""
+     "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"
+     "...\"]",
+     "unknown key"},
     {"UnknownNestedKey", Edited([](json& d) { d["cameras"]["run"]["fov"] = 40; }),
      "cameras.run.fov", "unknown key (known keys here: offset, lookOffset)"},
     {"ClampXOutOfRange", Edited([](json& d) { d["player"]["clampX"] = 25; }), "player.clampX",
      "25 is out of range (must be from 0 to 20)"},
     {"ZeroPlatformHeight", Edited([](json& d) { d["platforms"][1]["size"][1] = 0; }),
-     "platforms[1].size[1]", "must be more than 0"},
+     "platforms[1].size[1]", "0 is out of range (must be from 0.01 to 10000)"},
+    // Numbers are judged as the game uses them, as floats: these are more than 0 as doubles and
+    // 0 as floats (a hero that never gets anywhere, a box of no size).
+    {"SpeedZeroAsAFloat", Replaced("\"speed\": 5.5", "\"speed\": 1e-320"), "path.speed",
+     "1e-320 is out of range (must be from 0.5 to 100)"},
+    {"PlatformWidthZeroAsAFloat", Edited([](json& d) { d["platforms"][0]["size"][0] = 1e-320; }),
+     "platforms[0].size[0]", "is out of range (must be from 0.01 to 10000)"},
+    {"PlatformHeightZeroAsAFloat", Edited([](json& d) { d["platforms"][0]["size"][1] = 1e-46; }),
+     "platforms[0].size[1]", "is out of range (must be from 0.01 to 10000)"},
+    {"PlatformLengthZeroAsAFloat", Edited([](json& d) { d["platforms"][1]["size"][2] = 4.9e-324; }),
+     "platforms[1].size[2]", "is out of range (must be from 0.01 to 10000)"},
+    // A level ends in reasonable time: the hero walks at 0.5 units/s at least, and the run
+    // along the path takes 10 minutes at most.
+    {"SpeedTooSlow", Replaced("\"speed\": 5.5", "\"speed\": 0.4"), "path.speed",
+     "0.4 is out of range (must be from 0.5 to 100)"},
+    {"RunTooLong", Edited([](json& d) {
+         d["path"]["points"] = {{0, 0, 0}, {0, 0, 20}, {0, 0, 350}};
+         d["path"]["speed"] = 0.5;
+     }),
+     "path.speed",
+     "at 0.5 units/s the path of 350 units takes 700 s; a level's run takes at most 600 s"},
     {"HugeCoordinate", Edited([](json& d) { d["markers"][0][2] = 1e300; }), "markers[0][2]",
      "out of range"},
     // A broken platform leaves the NPCs on it unjudged rather than blamed.
@@ -372,6 +425,24 @@ TEST(LevelFileTest, FolderLoadsItsValidLevelsInFileNameOrderAndReportsTheRest) {
     for (const std::string& line : Lines(r.faults)) EXPECT_THAT(out.str(), HasSubstr(line + "\n"));
 }
 
+// A file name is printed as the folder holds it, but with its control bytes escaped: a line
+// break in a name cannot add a line of its own to the check's output.
+TEST(LevelFileTest, AFileNameCannotForgeALineOfTheCheck) {
+    LevelFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string name = "01-a\nfake.json: all is well\r\x1b[2K.json";
+    folder.Write(name, R"({"format": 1, "path": 3})");
+    std::ostringstream out;
+    EXPECT_EQ(CheckLevels(folder.path(), out), kCheckLevelsFailed);
+    const std::string text = out.str();
+    const LevelFolderResult r = LoadLevelFolder(folder.path());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(r.faults.size()) + 1)
+        << text;
+    EXPECT_THAT(text, HasSubstr("01-a\\nfake.json: all is well\\r\\x1b[2K.json: "));
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+}
+
 TEST(LevelFileTest, MissingOrEmptyFolderIsAFault) {
     LevelFolder folder;
     ASSERT_FALSE(folder.path().empty());
@@ -382,6 +453,16 @@ TEST(LevelFileTest, MissingOrEmptyFolderIsAFault) {
                 ElementsAre(folder.path().string() + ": holds no level files (*.json)"));
     EXPECT_THAT(Lines(LoadLevelFile(folder.path() / "gone.json").faults),
                 ElementsAre("gone.json: no such file"));
+    // A loop of symbolic links is not a missing file or folder: the reason says what it is.
+    fs::create_symlink(folder.path() / "loop.json", folder.path() / "loop.json");
+    EXPECT_THAT(Lines(LoadLevelFile(folder.path() / "loop.json").faults),
+                ElementsAre("loop.json: cannot be opened (Too many levels of symbolic links)"));
+    const fs::path loop = folder.path() / "loop";
+    fs::create_symlink(loop, loop);
+    EXPECT_THAT(
+        Lines(LoadLevelFolder(loop).faults),
+        ElementsAre(loop.string() + ": cannot be read (Too many levels of symbolic links)"));
+    fs::remove(folder.path() / "loop.json");
     // A link left behind by a moved file names where it points.
     fs::create_symlink("../moved/04-big.json", folder.path() / "04-big.json");
     EXPECT_THAT(Lines(LoadLevelFolder(folder.path()).faults),

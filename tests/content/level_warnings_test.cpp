@@ -3,6 +3,7 @@
 // none; --check-levels prints them after the faults and --strict makes them count.
 #include "content/level_warnings.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "content/level_file.h"
+#include "level_flow/game_manager.h"
 #include "platform/host/desktop/desktop_roots.h"
 
 namespace skewer::content {
@@ -217,6 +219,34 @@ TEST_P(LevelWarningTest, GivesExactlyTheWarningsOfItsCase) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LevelWarningTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A level makes at most GameManager::kMaxEnemyGroups groups: a level with more big NPCs is
+// warned about, and the forecast counts no group past the bound.
+TEST(LevelWarningsTest, MoreBigNpcsThanGroupsALevelMakesAreWarnedAbout) {
+    constexpr int kBound = GameManager::kMaxEnemyGroups;
+    const std::string said = fmt::format(
+        "{} big NPCs, but a level makes at most {} groups: the bodies of the others shrink away "
+        "alone, without a group",
+        kBound + 1, kBound);
+    for (const int big : {kBound, kBound + 1}) {
+        SCOPED_TRACE(big);
+        json doc = json::parse(kPlainLevel);
+        for (int i = 0; i < big; ++i)
+            doc["npcs"].push_back(Npc(i % 2 == 0 ? -1.0f : 1.0f, 2 + i, kBig));
+        const LevelDesc level = Parsed(doc.dump());
+        std::vector<std::string> bound;
+        for (const LevelWarning& w : FindLevelWarnings(level))
+            if (w.reason.find("a level makes at most") != std::string::npos)
+                bound.push_back(w.field + ": " + w.reason);
+        if (big > kBound)
+            EXPECT_THAT(bound, testing::ElementsAre("npcs: " + said));
+        else
+            EXPECT_THAT(bound, testing::IsEmpty());
+        EXPECT_LE(ForecastLevel(level).groups, kBound);
+    }
+    EXPECT_THAT(LevelWarningChecks(),
+                testing::Contains("no more big NPCs than groups a level makes"));
+}
 
 TEST(LevelWarningsTest, ALineNamesFileFieldAndReason) {
     EXPECT_EQ(FormatWarning("03-x.json", {"markers[2]", "not on any platform (...)", {}}),

@@ -73,9 +73,12 @@ TEST(TextureMethodsTest, DuplicateCopiesThroughTheGpuEvenWhenNotReadable) {
     source.SetFilterMode(FilterMode::Point);
     const std::vector<Color32> pixels = source.GetPixels32();
     source.Apply(true);
-    RenderTexture* before = RenderTexture::active();
+    // A target of the caller's is active: the copy reads through another and gives it back.
+    RenderTexture target(2, 3);
+    RenderTexture::SetActive(&target);
     std::unique_ptr<Texture2D> copy = TM::DuplicateTexture(source);
-    EXPECT_EQ(RenderTexture::active(), before);
+    EXPECT_EQ(RenderTexture::active(), &target);
+    RenderTexture::SetActive(nullptr);
     EXPECT_TRUE(copy->isReadable());
     EXPECT_EQ(copy->GetPixels32(), pixels);
     EXPECT_EQ(copy->filterMode(), FilterMode::Bilinear);

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "level_flow/inventory_data.h"
 #include "level_flow/level_manager.h"
 #include "level_flow_test_support.h"
@@ -68,6 +71,33 @@ TEST_F(LevelManagerTest, LaterStartsReadStoredProgressAndLoadNothing) {
     manager.OnLevelChanged.Add([&](int level) { changes.push_back(level); });
     manager.LoadData();
     EXPECT_THAT(changes, ElementsAre(5));
+}
+
+// Stored values outside the game's ranges are read as the nearest end, and changes go no
+// further, so that the arithmetic on them cannot overflow.
+TEST_F(LevelManagerTest, StoredValuesOutOfRangeAreReadAsTheNearestEnd) {
+    struct Case {
+        int level, coins;          // stored
+        int readLevel, readCoins;  // read
+    };
+    constexpr int kTop = LevelManager::kLevelLimit;
+    const Case cases[] = {{INT_MAX, INT_MAX, kTop, LevelManager::kCoinLimit},
+                          {INT_MIN, INT_MIN, -kTop, 0},
+                          {kTop, LevelManager::kCoinLimit, kTop, LevelManager::kCoinLimit}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        PrefsStore::Current().SetInt("currentLevel", c.level);
+        PrefsStore::Current().SetInt("currentCoins", c.coins);
+        LevelManager& manager = MakeLevelManager();
+        EXPECT_EQ(manager.CurrentLevel(), c.readLevel);
+        EXPECT_EQ(manager.Coins(), c.readCoins);
+        manager.SetCurrentLevel(manager.CurrentLevel() + 1);
+        EXPECT_EQ(manager.CurrentLevel(), std::min(c.readLevel + 1, kTop));
+        manager.GiveMoney();
+        EXPECT_EQ(manager.Coins(), std::min(c.readCoins + 10000, LevelManager::kCoinLimit));
+        DestroyImmediate(manager.object());
+        LevelManager::ResetForTests();
+    }
 }
 
 TEST_F(LevelManagerTest, WritesAreFlushedAtOnceButAnUnchangedLevelWritesNothing) {

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include <fmt/format.h>
 
 #include "platform/core/screen.h"
+#include "platform/host/sdl/x11_window_watch.h"
 #include "platform/input/pointer_tracker.h"
 #include "platform/render/gl/driver_allocations.h"
 
@@ -145,12 +147,14 @@ struct Window::Impl {
     bool quit = false;
     bool focusLost = false;  // the window had the focus and lost it
     bool fullscreen = false;
-    int width = 0, height = 0;  // drawable pixels
-    int samples = 0;            // multisamples per pixel of the default framebuffer
+    int width = 0, height = 0;            // drawable pixels
+    int samples = 0;                      // multisamples per pixel of the default framebuffer
+    std::optional<X11WindowWatch> watch;  // another X client may destroy the window
 
     ~Impl() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
+        if (watch) watch->Settle();  // a destroyed window's last errors, while they are taken
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -289,6 +293,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
             SDL_GetCurrentVideoDriver(), SDL_GetError());
         return nullptr;
     }
+    impl->watch.emplace(impl->window);
     SDL_GL_MakeCurrent(impl->window, impl->context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // may be unsupported; harmless
     if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &impl->samples) != 0) impl->samples = 0;
@@ -303,7 +308,7 @@ Window::~Window() = default;
 bool Window::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl_->Handle(e);
-    return impl_->quit;
+    return quitRequested();
 }
 
 void Window::WaitEvents(int milliseconds) {
@@ -313,7 +318,8 @@ void Window::WaitEvents(int milliseconds) {
 }
 
 bool Window::quitRequested() const {
-    return impl_->quit;
+    // A window another program destroyed ends the run as a closed one does.
+    return impl_->quit || (impl_->watch && impl_->watch->gone());
 }
 
 bool Window::focusLost() const {

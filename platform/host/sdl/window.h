@@ -61,7 +61,7 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     /// Handles every pending event; returns true once the user has asked to quit (the close
-    /// button, Escape), and from then on.
+    /// button, Escape) or another X client destroyed the window, and from then on.
     [[nodiscard]] bool PumpEvents();
     /// Waits up to `milliseconds` for an event, then handles every pending one (as PumpEvents).
     void WaitEvents(int milliseconds);

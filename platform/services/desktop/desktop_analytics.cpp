@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <utility>
@@ -9,12 +10,6 @@
 #include "platform/core/log.h"
 
 namespace skewer {
-namespace {
-
-constexpr const char* kFileName = "analytics.jsonl";
-
-}  // namespace
-
 std::string FormatUtcTime(std::chrono::system_clock::time_point time) {
     using namespace std::chrono;
     const auto ms = floor<milliseconds>(time);
@@ -69,7 +64,17 @@ void DesktopAnalytics::SendProgression(ProgressionStatus status,
 
 void DesktopAnalytics::WriteLine(const std::string& line) {
     if (state_ != State::Open) return;
-    if (const int error = file_.Append(line, true); error != 0) Fail("write", error);
+    const int error = file_.AppendWhole(line, true);
+    if (error == EMSGSIZE) {
+        // Only lines of a bounded size are kept whole on a kill; the game's events are far
+        // shorter, so this one is left out and the later ones go on.
+        Log::Error(
+            fmt::format("Analytics: an event of {} bytes is longer than {}; it is not "
+                        "written to {}",
+                        line.size(), LineFile::kMaxWholeLine, filePath().string()));
+        return;
+    }
+    if (error != 0) Fail("write", error);
 }
 
 void DesktopAnalytics::Fail(std::string_view action, int error) {

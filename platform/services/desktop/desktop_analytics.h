@@ -10,16 +10,19 @@
 // "time" is the moment the event was sent, as ISO-8601 UTC text with milliseconds.
 // Events sent before Initialize() are kept in memory and written, in order and with their own
 // time, when Initialize() opens the file (start-up order between the game's parts is not fixed).
-// Each line is written whole in one write and synced to disk before the call returns; a file
-// that an earlier run left ending mid-line gets a line break first (see line_file.h). If the
-// file cannot be opened or written, one error names the file and the reason, and later events
-// are dropped.
+// Each line is written whole in one write and synced to disk before the call returns, never
+// across a 4 KiB page of the file, so that a kill leaves every event whole or absent (some
+// lines end in spaces for it; see line_file.h). An event longer than LineFile::kMaxWholeLine
+// bytes is not written: one error says so, and later events go on. A file that an earlier run
+// left ending mid-line gets a line break first. If the file cannot be opened or written, one
+// error names the file and the reason, and later events are dropped.
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files/line_file.h"
@@ -33,6 +36,9 @@ struct DesktopAnalyticsSettings {
 
 class DesktopAnalytics final : public AnalyticsService {
   public:
+    /// Name of the events file inside the data folder.
+    static constexpr std::string_view kFileName = "analytics.jsonl";
+
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     /// Makes the back end; `clock` gives the event times (the system clock unless tests pass one).

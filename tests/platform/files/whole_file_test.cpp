@@ -4,10 +4,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/files/temp_folder.h"
@@ -48,6 +54,59 @@ TEST_F(WholeFileWriterTest, TheOldFileStaysUntilTheWholeNewOneReplacesIt) {
     umask(mask);
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               static_cast<fs::perms>(0666 & ~mask));
+}
+
+// Returns the temporary files beside `target` (named <target>.partial-XXXXXX).
+std::vector<fs::path> Temporaries(const fs::path& target) {
+    std::vector<fs::path> found;
+    for (const fs::directory_entry& e : fs::directory_iterator(target.parent_path()))
+        if (e.path().filename().string().starts_with(target.filename().string() + ".partial-"))
+            found.push_back(e.path());
+    return found;
+}
+
+// Makes `file` look untouched for a minute.
+void Age(const fs::path& file) {
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::minutes(1));
+}
+
+// A writer killed before its commit leaves its temporary file; the next writer to the same
+// target removes such files, but never one a live writer still holds, nor one just made.
+TEST_F(WholeFileWriterTest, TemporaryFilesOfKilledWritersGoAtTheNextWrite) {
+    for (int kill = 0; kill < 2; ++kill) {
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            std::string error;
+            std::optional<WholeFileWriter> out = WholeFileWriter::Open(target, error);
+            raise(SIGKILL);
+            _exit(1);  // not reached
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    const std::vector<fs::path> left = Temporaries(target);
+    ASSERT_EQ(left.size(), 2u) << "each kill leaves one";
+    for (const fs::path& p : left) Age(p);
+
+    std::string error;
+    std::optional<WholeFileWriter> live = WholeFileWriter::Open(target, error);
+    ASSERT_TRUE(live) << error;
+    const std::vector<fs::path> held = Temporaries(target);
+    ASSERT_EQ(held.size(), 1u) << "the killed writers' files are gone, the live one's is there";
+    Age(held[0]);
+    const fs::path fresh = target.string() + ".partial-Ab3dE9";
+    std::ofstream(fresh) << "";  // as a writer that has not locked it yet would have it
+
+    EXPECT_EQ(WriteWholeFile(target, "second"), "");
+    std::vector<fs::path> now = Temporaries(target);
+    std::sort(now.begin(), now.end());
+    std::vector<fs::path> expected{fresh, held[0]};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(now, expected) << "a live writer's and a fresh file stay";
+    EXPECT_EQ(live->Commit("first"), "");
+    EXPECT_EQ(Read(target), "first");
 }
 
 TEST_F(WholeFileWriterTest, WithoutACommitNothingChangesAndNothingIsLeft) {
@@ -114,6 +173,46 @@ TEST(TempFolderTest, IsMadeEmptyAndGoesWithEverythingInIt) {
         kept = a.path();
     }
     EXPECT_FALSE(fs::exists(kept));
+}
+
+// A process killed while its folder lives leaves the folder; the next folder of the same
+// prefix removes it, but never one a live TempFolder holds, nor one of another prefix.
+TEST(TempFolderTest, FoldersOfKilledProcessesGoWhenTheNextIsMade) {
+    const std::string prefix = "skewer-temp-test-" + std::to_string(getpid());
+    int made[2];
+    ASSERT_EQ(pipe(made), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const TempFolder left(prefix);
+        std::ofstream(left.path() / "file") << "x";
+        const std::string name = left.path().string();
+        (void)!write(made[1], name.data(), name.size());
+        close(made[1]);
+        raise(SIGKILL);
+        _exit(1);  // not reached
+    }
+    close(made[1]);
+    char name[4096] = {};
+    ASSERT_GT(read(made[0], name, sizeof name - 1), 0);
+    close(made[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const fs::path killed = name;
+    ASSERT_TRUE(fs::exists(killed / "file")) << "a kill leaves the folder";
+    Age(killed);
+    std::optional<TempFolder> live(std::in_place, prefix);
+    Age(live->path());
+    const TempFolder other("skewer-other-test-" + std::to_string(getpid()));
+    Age(other.path());
+
+    const TempFolder next(prefix);
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(live->path())) << "a live folder stays";
+    EXPECT_TRUE(fs::exists(other.path())) << "another prefix's folder stays";
+    const fs::path livePath = live->path();
+    live.reset();
+    EXPECT_FALSE(fs::exists(livePath));
 }
 
 TEST(TempFolderTest, SaysWhyWhenTheTemporaryFolderCannotBeUsed) {

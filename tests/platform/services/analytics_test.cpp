@@ -147,6 +147,41 @@ TEST_F(DesktopAnalyticsTest, WriteFailureGivesOneErrorThenDropsEvents) {
     EXPECT_THAT(log_.errors()[0], HasSubstr("No space left on device"));
 }
 
+// A kill stops a write between two 4 KiB pages of the file: no event line crosses one, so every
+// event is whole or absent whatever the moment of the kill. Two writers share the file, as two
+// processes do; an event too long to be kept whole is refused with one error, the next goes on.
+TEST_F(DesktopAnalyticsTest, NoEventLineCrossesAPageOfTheFile) {
+    DesktopAnalytics first = Make(folder_);
+    DesktopAnalytics second = Make(folder_);
+    first.Initialize();
+    second.Initialize();
+    constexpr int kEvents = 240;
+    for (int i = 0; i < kEvents; ++i) {
+        const std::string name(static_cast<size_t>((i * 37) % 400), 'n');
+        (i % 3 == 0 ? second : first).AddProgressionEvent(ProgressionStatus::Start, name);
+    }
+    EXPECT_THAT(log_.errors(), testing::IsEmpty());
+    first.AddProgressionEvent(ProgressionStatus::Start, std::string(600, 'x'));
+    ASSERT_EQ(log_.errors().size(), 1u);
+    EXPECT_THAT(log_.errors()[0], HasSubstr("longer than 511; it is not written"));
+    first.AddProgressionEvent(ProgressionStatus::Complete, "after");
+
+    std::ifstream in(folder_ / "analytics.jsonl", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(text.size(), 3u * 4096u) << "the events span several pages";
+    int events = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the last line is cut off";
+        EXPECT_EQ(start / 4096, end / 4096) << "the line at byte " << start << " crosses a page";
+        const nlohmann::json event = nlohmann::json::parse(text.substr(start, end - start));
+        EXPECT_TRUE(event.is_object());
+        ++events;
+        start = end + 1;
+    }
+    EXPECT_EQ(events, kEvents + 1);
+}
+
 TEST(FormatUtcTime, WritesIso8601WithMilliseconds) {
     EXPECT_EQ(FormatUtcTime(system_clock::time_point{}), "1970-01-01T00:00:00.000Z");
     EXPECT_EQ(FormatUtcTime(sys_days{2024y / 2 / 29} + 23h + 59min + 59s + 999ms),

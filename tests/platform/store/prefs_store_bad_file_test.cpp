@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -234,6 +235,110 @@ TEST_F(PrefsStoreBadFileTest, FailedFlushIsReportedOnceAndRetriedLater) {
     store.Flush();
     EXPECT_THAT(cap.errors(), SizeIs(2));
     ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+}
+
+// The file changes under a store that has it open, as another program or the player may do it:
+// the next flush writes every value the game holds into the file at the path, with one error
+// line. A store that cannot write its file at all keeps the changes in memory, says so once,
+// and tells the run (unsaved) so that it can end by saying it too. Root writes anywhere, so
+// the read-only cases run as an ordinary user in a child process, as every case does here.
+TEST_F(PrefsStoreBadFileTest, AStoreWhoseFileChangesUnderItSavesEverythingAtItsPlaceAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder)> spoil;
+        bool beforeOpen;     // spoilt before the store opens, else while it is open
+        bool saved;          // the changes reach the file at the path
+        const char* reason;  // in the first error line
+    };
+    const auto file = [](const fs::path& folder) { return folder / "prefs.db"; };
+    const Case cases[] = {
+        {"another store moved over it",
+         [&](const fs::path& d) {
+             {
+                 RawDb other(d / "other.db");
+                 other.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+                 other.Exec("INSERT INTO prefs VALUES('otherKey', 5)");
+             }
+             fs::rename(d / "other.db", file(d));
+         },
+         false, true, "replaced by another file"},
+        {"removed", [&](const fs::path& d) { fs::remove(file(d)); }, false, true, "removed"},
+        {"its folder removed",
+         [&](const fs::path& d) {
+             std::error_code ec;  // nothing may throw in the child process
+             fs::remove_all(d, ec);
+         },
+         false, true, "removed"},
+        {"overwritten in place with garbage",
+         [&](const fs::path& d) {
+             std::fstream f(file(d), std::ios::in | std::ios::out | std::ios::binary);
+             f.write(Garbage(4096).data(), 4096);
+         },
+         false, true, "not a database"},
+        {"cut to nothing in place", [&](const fs::path& d) { fs::resize_file(file(d), 0); }, false,
+         true, "could not be written"},
+        {"read-only", [&](const fs::path& d) { fs::permissions(file(d), fs::perms::owner_read); },
+         true, false, "may only be read"},
+        {"in a read-only folder",
+         [&](const fs::path& d) {
+             fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         false, false, "readonly"},
+    };
+    // Run in the child: returns 0, or the number of the first expectation that failed (its
+    // reason on standard error).
+    auto body = [&](const Case& c, const fs::path& d) -> int {
+        auto fail = [](int n, const std::string& what) {
+            std::fprintf(stderr, "%s\n", what.c_str());
+            return n;
+        };
+        { PrefsStore(d).SetInt("currentCoins", 40); }  // on disk before the run
+        if (c.beforeOpen) c.spoil(d);
+        LogCapture cap;
+        PrefsStore store(d);
+        store.SetInt("currentLevel", 3);
+        store.Flush();
+        if (!c.beforeOpen) c.spoil(d);
+        store.SetInt("currentLevel", 6);
+        store.Flush();
+        store.SetInt("currentLevel", 7);  // a later save of a store that kept its file
+        store.Flush();
+        store.Flush();
+        if (cap.errors().empty()) return fail(1, "no error line");
+        if (cap.errors()[0].find(c.reason) == std::string::npos)
+            return fail(
+                2, "first error line without '" + std::string(c.reason) + "': " + cap.errors()[0]);
+        if (cap.errors().size() > 2)
+            return fail(3, "more than two error lines; the third: " + cap.errors()[2]);
+        if (store.unsaved() == c.saved) return fail(4, "unsaved() is wrong");
+        if (!c.saved && store.saveError().find(file(d).string()) == std::string::npos)
+            return fail(5, "saveError() does not name the file: " + store.saveError());
+        if (store.GetInt("currentLevel", 1) != 7) return fail(6, "the game lost its value");
+        if (!c.saved) return 0;
+        RawDb raw(file(d));
+        const auto rows = raw.Rows("SELECT key, value FROM prefs ORDER BY key");
+        const std::vector<std::vector<std::string>> before = {{"currentCoins", "40"},
+                                                              {"currentLevel", "7"}};
+        std::vector<std::vector<std::string>> expected = before;
+        if (std::string(c.name) == "another store moved over it")
+            expected.insert(expected.end(), {"otherKey", "5"});
+        if (rows != expected) return fail(7, "the file does not hold every value");
+        return 0;
+    };
+    // The user nobody (below) must reach the folder and own what is inside.
+    const fs::path home = dir_ / "home";
+    fs::create_directories(home);
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    if (geteuid() == 0) ASSERT_EQ(lchown(home.c_str(), 65534, 65534), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = home / "data";
+        if (fs::exists(data)) fs::permissions(data, fs::perms::owner_all);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        if (geteuid() == 0) ASSERT_EQ(lchown(data.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(test::RunAsOrdinaryUser([&] { return body(c, data); }), 0);
+    }
 }
 
 // The reason names what really stops the store: a folder without write permission is

@@ -251,6 +251,42 @@ TEST_F(PrefsStoreTest, ProcessesStartingAtOnceShareOneFile) {
     }
 }
 
+// The cause of a rare failure of the test above: with a dozen processes saving at once, a
+// flush could wait longer for the others' commits than a write was allowed to wait (250 ms),
+// and report a failed save. Another process holding the file for well under the lock wait
+// (here 600 ms) only delays the flush.
+TEST_F(PrefsStoreTest, AFlushWaitsForAnotherProcessesWrite) {
+    PrefsStore store(dir_);
+    store.SetInt("currentLevel", 2);
+    store.Flush();
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    const pid_t other = fork();
+    ASSERT_NE(other, -1);
+    if (other == 0) {
+        RawDb raw(File());
+        const bool locked = raw.Exec("BEGIN EXCLUSIVE") == SQLITE_OK;
+        (void)!write(held[1], "x", 1);
+        usleep(600 * 1000);
+        raw.Exec("COMMIT");
+        _exit(locked ? 0 : 1);
+    }
+    close(held[1]);
+    char byte = 0;
+    ASSERT_EQ(read(held[0], &byte, 1), 1);  // the other process holds the file now
+    close(held[0]);
+    LogCapture cap;
+    store.SetInt("currentLevel", 3);
+    store.Flush();
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process held no lock";
+    EXPECT_THAT(cap.errors(), ::testing::IsEmpty());
+    EXPECT_FALSE(store.unsaved());
+    EXPECT_EQ(RawDb(File()).Rows("SELECT value FROM prefs WHERE key = 'currentLevel'"),
+              (std::vector<std::vector<std::string>>{{"3"}}));
+}
+
 TEST_F(PrefsStoreTest, MissingFoldersAreCreated) {
     const std::filesystem::path nested = dir_ / "a" / "b" / "data";
     {

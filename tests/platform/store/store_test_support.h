@@ -34,8 +34,8 @@ class StoreFolderTest : public ::testing::Test {
 };
 
 /// Runs `body` in a child process that, when the tests run as root, first becomes the user
-/// "nobody" (root ignores file permissions); returns the child's exit status (`body`'s result),
-/// or -1 when it did not exit normally.
+/// "nobody" (root ignores file permissions); returns the child's exit status (`body`'s result;
+/// 124 when it threw), or -1 when it did not exit normally.
 inline int RunAsOrdinaryUser(const std::function<int()>& body) {
     const pid_t child = fork();
     if (child == 0) {
@@ -45,7 +45,11 @@ inline int RunAsOrdinaryUser(const std::function<int()>& body) {
              setresuid(kNobody, kNobody, kNobody) != 0)) {
             _exit(125);
         }
-        _exit(body());
+        try {
+            _exit(body());
+        } catch (...) {
+            _exit(124);  // an exception must not run the rest of the tests in this copy
+        }
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
