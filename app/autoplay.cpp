@@ -6,6 +6,7 @@
 #include "combat/npc.h"
 #include "combat/player_controller.h"
 #include "combat/ragdoll_activator.h"
+#include "content/level_start_gate.h"
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
@@ -155,8 +156,8 @@ bool AutoplayPointer::PressScreenButton() {
 void AutoplayPointer::Steer(const PlayerController& player, float units) {
     const float dt = Time::deltaTime() > 0 ? Time::deltaTime() : kNominalFrame;
     const float step = std::clamp(units, -kSteerSpeed * dt, kSteerSpeed * dt);
-    // The player moves by (pixels / screen width) × frame time × sensitivity.
-    const float unitsPerWidth = std::max(1e-4f, player.sensitivity * dt);
+    // The player moves by (pixels / screen width) × sensitivity × time scale.
+    const float unitsPerWidth = std::max(1e-4f, player.sensitivity * Time::timeScale());
     const float pixels = step / unitsPerWidth * static_cast<float>(Screen::width());
     const Vec2 at = tracker_.position();
     tracker_.Move({std::clamp(at.x + pixels, 0.0f, static_cast<float>(Screen::width())), at.y});
@@ -164,6 +165,23 @@ void AutoplayPointer::Steer(const PlayerController& player, float units) {
 
 PointerState AutoplayPointer::Read() {
     if (PressScreenButton()) return tracker_.Read();
+    // A level that waits for its first press: hold the finger down where the run's presses go.
+    if (const LevelStartGate* gate = LevelStartGate::Instance.get();
+        gate && gate->waitingForPress() && !held_) {
+        if (startWait_ < 0) startWait_ = kButtonLook;  // a look at the start line first
+        if (startWait_ > 0) {
+            --startWait_;
+            return tracker_.Read();
+        }
+        startWait_ = -1;
+        const Vec2 at{Screen::width() * 0.5f, Screen::height() * 0.3f};
+        if (UiSystem* ui = UiSystem::Current(); ui && ui->HitTest(at).image) return tracker_.Read();
+        tracker_.Press(at);
+        held_ = true;
+        wantDown_ = true;
+        delay_ = 0;
+        return tracker_.Read();
+    }
     const PlayerController* player = PlayerController::Instance.get();
     if (player && player->enabled()) {
         const Plan plan = MakePlan(*player);
@@ -179,8 +197,8 @@ PointerState AutoplayPointer::Read() {
             // Press where the drags to either side of the path stay on the screen: the middle,
             // shifted by as much drag as the model already stands off the path; not while the
             // screens would take the press there (a fade still on, a panel still leaving).
-            const float widths = player->modelTransform->localPosition().x /
-                                 std::max(1e-4f, player->sensitivity * kNominalFrame);
+            const float widths =
+                player->modelTransform->localPosition().x / std::max(1e-4f, player->sensitivity);
             const float w = static_cast<float>(Screen::width());
             const Vec2 at{std::clamp(w * (0.5f + widths), 0.0f, w), Screen::height() * 0.3f};
             if (UiSystem* ui = UiSystem::Current(); ui && ui->HitTest(at).image)

@@ -1,5 +1,6 @@
 #pragma once
 // AutoplayPointer: a built-in player that plays through the pointer only, as a person would.
+// A level that waits for its first press gets it: the finger goes down where the run is played.
 // It holds the finger down (spear forward) while the next threat is an ordinary enemy and
 // steers towards the enemies it wants by dragging; it lifts the finger (shield forward) when a
 // big enemy comes close. Between levels it presses the screens' buttons (play, next level,
@@ -66,6 +67,7 @@ class AutoplayPointer final : public PointerSource {
     const Button* button_ = nullptr;  // the screen button being looked at or pressed
     int buttonWait_ = 0;              // frames left before pressing it
     bool buttonHeld_ = false;         // pressed; released on the next frame
+    int startWait_ = -1;              // frames left before the start press; -1: not waiting
 };
 
 }  // namespace skewer::app

@@ -348,10 +348,12 @@ set, skewer-data in the working folder.
 
 Each level that ends prints one line on standard output:
   level <n> won bodies=<k> marker=<m> frames=<f>
-  level <n> lost bodies=<k> frames=<f>
+  level <n> lost bodies=<k> frames=<f> reason=<r>
 (n the saved level number played, k the bodies on the spear, m the marker the
-throw reached, f the frames since the level opened; with --game-time each line
-ends with time=<s>). A headless run prints nothing else there.
+throw reached, f the frames since the level opened, r knocked-over when a big
+enemy met the spear or empty-spear when the throw reached no marker; with
+--game-time each line ends with time=<s>). A headless run prints nothing else
+there.
 Exit status: 0 when the run ends; 1 when it cannot draw, a screenshot that was
 asked for is not written, a headless run's progress cannot be saved, or
 standard output cannot be written (the reason on standard error); 2 for a bad

@@ -9,6 +9,7 @@
 #include "platform/core/application.h"
 #include "platform/core/screen.h"
 #include "platform/host/sdl/sdl_pointer_source.h"
+#include "platform/input/host_requests.h"
 #include "platform/store/prefs_store.h"
 
 namespace skewer::app {
@@ -147,7 +148,8 @@ int GameRun::fps() const {
 }
 
 bool GameRun::stopRequested() const {
-    return signals_->received() != 0 || session_->done();
+    // The pause panel's Quit ends the run as the window's close button does (where offered).
+    return signals_->received() != 0 || session_->done() || HostRequests::quitRaised();
 }
 
 }  // namespace skewer::app

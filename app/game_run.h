@@ -56,7 +56,8 @@ class GameRun final : public FrameDriver {
     [[nodiscard]] Window* window() const;
     /// Returns the frames per second a host holds the run to; 0: as fast as it can.
     [[nodiscard]] int fps() const;
-    /// True once a stop signal came or the session played the levels it was asked to.
+    /// True once a stop signal came, the session played the levels it was asked to, or the
+    /// game's Quit asked the host to end the run.
     [[nodiscard]] bool stopRequested() const;
 
   private:

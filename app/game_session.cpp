@@ -3,6 +3,7 @@
 #include "app/autoplay.h"
 #include "content/game_music.h"
 #include "content/level_file.h"
+#include "content/ui_sounds.h"
 #include "content/user_interface.h"
 #include "level_flow/sound_manager.h"
 #include "platform/audio/effect_clips.h"
@@ -51,7 +52,16 @@ void GameSession::Start(Engine& engine, EngineServices& services) {
     SynthSound loop = content::PlanMusicLoop();
     AudioClip& music = sounds_.Add("music_loop", kSynthRate, 1, loop.frames, std::move(loop.make));
     std::function<void()> screens;
-    if (settings_.screens) screens = [this] { content::BuildUserInterface(assets_); };
+    if (settings_.screens) {
+        // Made the first time each plays, like the effects.
+        auto add = [this](const char* name, SynthSound sound) -> AudioClip& {
+            return sounds_.Add(name, kSynthRate, 1, sound.frames, std::move(sound.make));
+        };
+        uiSounds_ = {.click = add("ui_click", content::PlanClick()),
+                     .win = add("ui_win", content::PlanWinJingle()),
+                     .lose = add("ui_lose", content::PlanLoseJingle())};
+        screens = [this] { content::BuildUserInterface(assets_, uiSounds_); };
+    }
     content_.emplace(content::GameContent{
         .kit = *kit_, .levels = levels_, .music = music, .buildUserInterface = screens});
     content::RegisterGameScenes(*content_);

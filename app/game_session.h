@@ -25,6 +25,7 @@
 #include "app/level_results.h"
 #include "content/game_kit.h"
 #include "content/game_scenes.h"
+#include "content/user_interface.h"
 #include "platform/audio/audio_library.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_assets.h"
@@ -81,6 +82,7 @@ class GameSession {
     AudioLibrary sounds_;
     std::optional<content::GameKit> kit_;
     std::optional<content::GameContent> content_;
+    content::UiSounds uiSounds_;
     LevelResults results_;
 };
 

@@ -34,9 +34,11 @@ void LevelResults::OnLevelComplete(bool win) {
     const PlayerController* player = player_.get();
     const size_t bodies = player ? player->collectedNpcs.size() : 0;
     const uint64_t frames = Time::frameCount() - openedFrame_ + 1;
-    lastLine_ = win ? fmt::format("level {} won bodies={} marker={} frames={}", level, bodies,
-                                  player ? player->thrownMarker() : 0, frames)
-                    : fmt::format("level {} lost bodies={} frames={}", level, bodies, frames);
+    lastLine_ =
+        win ? fmt::format("level {} won bodies={} marker={} frames={}", level, bodies,
+                          player ? player->thrownMarker() : 0, frames)
+            : fmt::format("level {} lost bodies={} frames={} reason={}", level, bodies, frames,
+                          ReasonName(player ? player->lossReason() : skewer::LossReason::None));
     if (settings_.gameTime) lastLine_ += fmt::format(" time={:.2f}", Time::time() - openedTime_);
     if (settings_.out) {
         *settings_.out << lastLine_ << '\n';
@@ -50,6 +52,18 @@ void LevelResults::OnLevelComplete(bool win) {
     }
     // With screens, the player's press on next or restart goes on; without, this does.
     if (!ScreenFlow::Instance) advanceIn_ = std::max(1, settings_.advanceDelayFrames);
+}
+
+const char* LevelResults::ReasonName(skewer::LossReason reason) {
+    switch (reason) {
+        case skewer::LossReason::KnockedOver:
+            return "knocked-over";
+        case skewer::LossReason::EmptySpear:
+            return "empty-spear";
+        case skewer::LossReason::None:
+            break;
+    }
+    return "unknown";  // a loss the player did not record (never in the game)
 }
 
 void LevelResults::Advance() {

@@ -6,11 +6,12 @@
 //
 // Result lines, exactly:
 //   level <n> won bodies=<k> marker=<m> frames=<f>
-//   level <n> lost bodies=<k> frames=<f>
+//   level <n> lost bodies=<k> frames=<f> reason=<r>
 // n is the saved level number played, k the bodies on the spear, m the 1-based marker the throw
-// aimed at (0 when it had none), f the frames from the scene's opening to the end. With
-// `gameTime`, each line ends with " time=<s>": the seconds of game time from the scene's opening
-// to the end (a frame of slow motion counts a tenth of one at normal speed).
+// aimed at (0 when it had none), f the frames from the scene's opening to the end, r why the
+// level was lost: knocked-over (a big enemy met the spear) or empty-spear (the throw reached no
+// marker). With `gameTime`, each line ends with " time=<s>": the seconds of game time from the
+// scene's opening to the end (a frame of slow motion counts a tenth of one at normal speed).
 //
 // Use:
 //   LevelResults results({.maxResults = 3, .out = &std::cout});
@@ -55,6 +56,11 @@ class LevelResults final : public FrameService {
     void OnLevelComplete(bool win);
     void Advance();
 
+  public:
+    /// Returns the result line's name of `reason` ("knocked-over", "empty-spear").
+    [[nodiscard]] static const char* ReasonName(skewer::LossReason reason);
+
+  private:
     LevelResultsSettings settings_;
     Ref<GameManager> watched_;
     Ref<PlayerController> player_;

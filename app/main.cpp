@@ -16,6 +16,7 @@
 #include "platform/core/application.h"
 #include "platform/host/desktop/desktop_loop.h"
 #include "platform/host/desktop/desktop_roots.h"
+#include "platform/input/host_requests.h"
 
 int main(int argc, char** argv) {
     using namespace skewer;
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         return app::AfterStandardOutput(app::RunPreview(options, std::cout));
     }
 
+    HostRequests::SetQuitOffered(true);  // the pause panel's Quit ends a desktop run
     app::GameRun run(options, roots);
     if (const std::optional<int> status = run.Start()) return *status;
     return RunDesktopLoop(run, {.window = run.window(), .fps = run.fps(), .stopRequested = [&run] {

@@ -15,6 +15,7 @@
 #include "combat/ragdoll_activator.h"
 #include "combat/spear.h"
 #include "content/level_file.h"
+#include "content/level_start_gate.h"
 #include "content/user_interface.h"
 #include "level_flow/android_vibration_plugin.h"
 #include "level_flow/game_manager.h"
@@ -77,12 +78,20 @@ bool RunUntil(Engine& engine, const std::function<bool()>& done, int maxFrames) 
 
 bool LevelStarted(const Ref<GameManager>& previous) {
     const PlayerController* player = PlayerController::Instance.get();
+    const LevelStartGate* gate = LevelStartGate::Instance.get();
     return GameManager::Instance && !(GameManager::Instance == previous) && player &&
-           player->spear();
+           player->spear() && (!gate || !gate->holding() || gate->waitingForPress());
 }
 
 bool Replay(Engine& engine) {
     const Ref<GameManager> previous = GameManager::Instance;
+    // As Retry does: the end screen goes and the in-game screen comes at once, then the reload
+    // (a level waits for its first press only once nothing is in the way).
+    if (UIManager* screens = UIManager::Instance.get()) {
+        screens->winPanel->TogglePanel(0, false);
+        screens->losePanel->TogglePanel(0, false);
+        screens->ingamePanel->TogglePanel(0, true);
+    }
     LevelManager::Instance->LoadCurrentLevel(LoadSceneMode::Single);
     return RunUntil(engine, [&] { return LevelStarted(previous); });
 }
@@ -253,6 +262,12 @@ BusiestLevelGame::BusiestLevelGame(bool autoplay)
     }
     services.Register(engine);
     session.Start(engine, services);
+    // Without the built-in player, play is pressed as a person would (the first start shows
+    // the main menu).
+    if (!autoplay) {
+        RunUntil(engine, [] { return LevelManager::hasLoaded; });
+        if (UIManager* screens = UIManager::Instance.get()) screens->playButton->Click();
+    }
     if (!RunUntil(engine, [] { return LevelStarted(); })) error_ = "the level never started";
 }
 

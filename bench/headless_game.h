@@ -126,7 +126,7 @@ bool EndFixedFrames(benchmark::State& state);
 /// Runs frames until `done` holds after one, at most `maxFrames`; returns whether it held.
 bool RunUntil(Engine& engine, const std::function<bool()>& done, int maxFrames = 60 * 60);
 /// True once the level of a game scene other than `previous`'s is under way (its player has
-/// started).
+/// started, and nothing stands between it and the first press).
 [[nodiscard]] bool LevelStarted(const Ref<GameManager>& previous = {});
 /// Reloads the game scene for the same level, as the retry button does, and runs frames until
 /// the new level is under way; returns whether it came.

@@ -84,13 +84,26 @@ void PlayerController::OnUpdate() {
         if (pointer.up) EquipShield();
     }
 
+    const PathWalker* w = walker.get();
+    ShowRun(w && w->enabled() && !w->completed() && w->speed > 0);
+
     Transform* model = modelTransform.get();
     const InfinityControl* drag = infinityControl.get();
     if (!model || !drag) return;
-    const float d = drag->mouseDeltaPos.x * Time::deltaTime() * sensitivity;
+    // The drag is already this frame's movement: the same finger travel moves the hero the same
+    // distance at any frame rate; slow motion slows it with the game.
+    const float d = drag->mouseDeltaPos.x * sensitivity * Time::timeScale();
     Vec3 local = model->localPosition();
     local.x = std::min(std::max(local.x + d, -clampX), clampX);
     model->SetLocalPosition(local);
+}
+
+void PlayerController::OnDisabled() {
+    ShowRun(false);
+}
+
+void PlayerController::ShowRun(bool running) {
+    if (Animator* a = anim.get()) a->SetFloat(kSpeedParameter, running ? 1.0f : 0.0f);
 }
 
 TweenHandle PlayerController::StartStance(const Ref<Transform>& spearMarker,
@@ -104,11 +117,26 @@ TweenHandle PlayerController::StartStance(const Ref<Transform>& spearMarker,
 }
 
 void PlayerController::EquipShield() {
+    spearForward_ = false;
     StartStance(spearBackTransform, shieldNormalTransform);
 }
 
 void PlayerController::EquipSpear() {
+    spearForward_ = true;
     StartStance(spearNormalTransform, shieldBackTransform);
+}
+
+void PlayerController::MeetBigNpc(Npc& npc) {
+    if (levelEnded_) return;
+    if (spearForward_) {
+        if (Spear* s = spear_.get())
+            s->KnockPlayerOver();
+        else
+            TurnIntoRagdoll();
+        return;
+    }
+    if (SceneObject* sh = shield.get())
+        if (auto* guard = sh->GetComponent<Shield>()) guard->StrikeIfBig(npc);
 }
 
 TweenHandle PlayerController::SlowMo() {
@@ -177,7 +205,10 @@ void PlayerController::Throw() {
     if (k >= 1) {
         end = row->marker(k - 1).position();
     } else if (row) {
-        end = row->transform().position();  // the start of the marker row
+        // Short of the row: part of the way to the first marker (the row's start), at its height.
+        const Vec3 first = markers > 0 ? row->marker(0).position() : row->transform().position();
+        end = start + (first - start) * kShortThrowShare;
+        end.y = first.y;
     } else {
         end = start + transform().forward() * kThrowDistanceWithoutMarkers;
         end.y = transform().position().y;
@@ -187,6 +218,7 @@ void PlayerController::Throw() {
     flight->start = start;
     flight->end = end;
     if (s) {
+        s->MarkThrown();
         SceneObject& carrier = CreateObject(kCarrierName);
         const Transform* raised = spearThrowingTransform.get();
         carrier.transform().SetPosition(start);
@@ -220,12 +252,14 @@ void PlayerController::Land(const Ref<Yardstick>& row, Vec3 end) {
     levelEnded_ = true;
     // A spear with no body on it reaches no marker: it falls short and the level is lost.
     const bool won = thrownMarker_ > 0;
+    if (!won) lossReason_ = LossReason::EmptySpear;
     if (Yardstick* y = row.get(); y && won) {
         if (const SceneObject* effect = y->finalParticles.get())
             Instantiate(*effect, end, effect->transform().rotation());
     }
     if (GameManager* game = GameManager::Instance.get()) {
         game->PlayBodyFallClip();
+        if (won) game->AwardWin(thrownMarker_);
         game->OnLevelComplete.Invoke(won);
     }
 }
@@ -233,6 +267,7 @@ void PlayerController::Land(const Ref<Yardstick>& row, Vec3 end) {
 void PlayerController::TurnIntoRagdoll() {
     if (levelEnded_) return;
     levelEnded_ = true;
+    lossReason_ = LossReason::KnockedOver;
     if (RagdollActivator* r = ragdollActivator.get()) r->EnableRagdoll();
     Instance.Reset();
     if (PathWalker* w = walker.get()) w->SetEnabled(false);

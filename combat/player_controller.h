@@ -5,9 +5,10 @@
 // spear takes shifts the camera anchor's offset (and, with showSloMo, slows the game down for a
 // moment). At the end of the path the character raises the spear and throws it, with every
 // body on it, along an arc onto the Yardstick's marker for that many bodies; the landing wins
-// the level. A spear with no body on it (or a row with no marker) reaches no marker: it lands
-// short, at the start of the row, and the level is lost. A big NPC meeting the spear knocks the
-// character over instead and loses it.
+// the level. A spear with no body on it (or a row with no marker) reaches no marker: it falls
+// short, half way from the spear head to the first marker, and the level is lost. A big NPC meeting
+// the spear before the throw knocks the character over instead and loses it; once thrown, the spear
+// is not his.
 //
 // Use (a scene builder; the pose markers share the parent of the object they pose):
 //   auto& player = root.AddComponent<PlayerController>();
@@ -19,6 +20,7 @@
 //   player.spearNormalTransform = ...;              // and the other five pose markers
 //   player.shield = shieldObject;                   // carries the Shield and its trigger
 //   player.ragdollActivator = *model.GetComponent<RagdollActivator>();
+//   player.anim = *model.GetComponent<Animator>();
 //   // the Spear is found in the root's tree before the first frame
 //
 // The end of a level: OnLevelComplete(true) when the spear lands on a marker,
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "input_camera/infinity_control.h"
+#include "platform/anim/animator.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
@@ -43,8 +46,17 @@ class RagdollActivator;
 class Spear;
 class Yardstick;
 
+/// Why a level was lost.
+enum class LossReason {
+    None,         ///< not lost (yet)
+    KnockedOver,  ///< a big NPC met the spear before the throw
+    EmptySpear,   ///< the throw reached no marker: no body on the spear (or no marker)
+};
+
 class PlayerController : public ComponentOf<PlayerController> {
   public:
+    /// Name of the animator's float parameter that shows the run.
+    static constexpr const char* kSpeedParameter = "Speed";
     /// Seconds of game time a stance change takes.
     static constexpr float kStanceSeconds = 0.3f;
     /// Seconds of game time the camera offset takes to widen for one body.
@@ -56,6 +68,8 @@ class PlayerController : public ComponentOf<PlayerController> {
     static constexpr float kThrowHeight = 2;
     /// With no Yardstick, how far ahead of the spear head the spear lands, units.
     static constexpr float kThrowDistanceWithoutMarkers = 10;
+    /// A throw with no body lands this share of the way from the spear head to the first marker.
+    static constexpr float kShortThrowShare = 0.5f;
 
     /// The player of the current game scene: set when created, cleared when knocked over.
     static inline Ref<PlayerController> Instance;
@@ -67,9 +81,10 @@ class PlayerController : public ComponentOf<PlayerController> {
     Ref<PathWalker> walker;
     /// The visible character, a child of the root; steering moves it along the root's x axis.
     Ref<Transform> modelTransform;
-    float clampX = 0;        ///< the model's local x stays within -clampX..clampX, units
-    float sensitivity = 10;  ///< steering gain
-    bool showSloMo = false;  ///< every body taken starts a slow-motion sequence
+    float clampX = 0;  ///< the model's local x stays within -clampX..clampX, units
+    /// Steering gain: units the model moves per screen width dragged (times the time scale).
+    float sensitivity = 10;
+    bool showSloMo = false;              ///< every body taken starts a slow-motion sequence
     Vec3 offsetIncreaseOnNpcCapture{0};  ///< added to the camera anchor's offset per body
     /// The camera anchor followed during the run; carries a CameraOffsetData.
     Ref<SceneObject> cameraOffsetDataObj;
@@ -84,6 +99,9 @@ class PlayerController : public ComponentOf<PlayerController> {
     Ref<Transform> shieldBackTransform;
     /// The player's own ragdoll.
     Ref<RagdollActivator> ragdollActivator;
+    /// The character's animator: its float "Speed" is 1 while the walker carries the hero
+    /// along the path (the run), 0 otherwise (idle).
+    Ref<Animator> anim;
 
     /// The NPCs skewered so far, in the order their bodies were fixed to the spear.
     std::vector<Ref<Npc>> collectedNpcs;
@@ -95,6 +113,12 @@ class PlayerController : public ComponentOf<PlayerController> {
     /// Knocks the character over: ragdoll, no Instance, shield falls away, level lost. Does
     /// nothing once the level has ended (the spear has landed, or the player is already down).
     void TurnIntoRagdoll();
+    /// A big NPC on its feet has reached the character himself, past the shield's and the
+    /// spear's triggers: the stance decides as they would. The shield held forward strikes it;
+    /// the spear held forward loses the level (knocked over). Nothing once the level has ended.
+    void MeetBigNpc(Npc& npc);
+    /// True while the stance is the spear's (from the press; the tweens may still turn).
+    [[nodiscard]] bool spearForward() const { return spearForward_; }
     /// Ramps the time scale down to 0.1 over 0.1 s of real time.
     TweenHandle SlowMo();
     /// Ramps the time scale back to 1 over 0.1 s of real time.
@@ -103,6 +127,8 @@ class PlayerController : public ComponentOf<PlayerController> {
     /// Returns the marker the throw aims at, counting from 1; 0 before the throw or when it
     /// had no marker to aim at.
     [[nodiscard]] int thrownMarker() const { return thrownMarker_; }
+    /// Returns why the level was lost; None while it is not.
+    [[nodiscard]] LossReason lossReason() const { return lossReason_; }
     /// Returns the spear found before the first frame, or nullptr.
     [[nodiscard]] Spear* spear() const;
 
@@ -111,13 +137,19 @@ class PlayerController : public ComponentOf<PlayerController> {
     /// Finds the spear, points the camera at the anchor, subscribes to the spear's captures and
     /// the end of the path, and takes the shield stance.
     void OnStart() override;
-    /// Stance changes on pointer edges (in their order within the frame), then steering.
+    /// Stance changes on pointer edges (in their order within the frame), then steering: the
+    /// model moves sideways by the frame's drag (screen widths) × sensitivity × time scale;
+    /// the animator runs while the walker walks.
     void OnUpdate() override;
+    /// Stands the character idle (held at the start, at the end of the path, knocked over).
+    void OnDisabled() override;
 
   private:
     /// Moves the spear and the shield to their markers' local poses; returns the handle of the
     /// spear's rotation tween (absent without a spear).
     TweenHandle StartStance(const Ref<Transform>& spearMarker, const Ref<Transform>& shieldMarker);
+    /// Sets the animator's run parameter: 1 running, 0 idle.
+    void ShowRun(bool running);
     void HandleNpcCaptured(Npc& npc);
     void HandlePathCompleted();
     void Throw();
@@ -128,6 +160,8 @@ class PlayerController : public ComponentOf<PlayerController> {
     Ref<Spear> spear_;
     int thrownMarker_ = 0;
     bool levelEnded_ = false;  // won or lost: the other end is never reported
+    LossReason lossReason_ = LossReason::None;
+    bool spearForward_ = false;
 };
 
 }  // namespace skewer

@@ -1,5 +1,6 @@
 #include "combat/shield.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "combat/collision_broadcaster.h"
@@ -12,9 +13,39 @@
 #include "platform/core/layers.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/raycast.h"
 
 namespace skewer {
 namespace {
+
+/// Below this horizontal distance the player gives no direction to face.
+constexpr float kMinFacingLength = 1e-4f;
+/// How far above the body the ray to the platform top starts, and how far it reaches, units.
+constexpr float kGroundRayLift = 0.5f;
+constexpr float kGroundRayReach = 4;
+
+/// Returns the height of the platform top under `p`, where a body touching the platform
+/// `contact` names lies: a ray straight down finds it; a body on the platform's side takes the
+/// highest point of the contact.
+float GroundHeight(Vec3 p, const Collision& contact) {
+    RaycastHit hit;
+    const uint32_t mask = 1u << static_cast<uint32_t>(contact.object->layer());
+    if (Physics::Raycast(p + kUp * kGroundRayLift, -kUp, kGroundRayReach, mask, hit))
+        return hit.point.y;
+    float top = p.y;
+    if (!contact.contacts.empty()) {
+        top = contact.contacts.front().point.y;
+        for (const ContactPoint& c : contact.contacts) top = std::max(top, c.point.y);
+    }
+    return top;
+}
+
+/// Returns the turn about the vertical axis of `rotation`: its forward laid flat on the ground.
+Quat UprightPart(Quat rotation) {
+    Vec3 forward = rotation * kForward;
+    forward.y = 0;
+    return glm::length(forward) > kMinFacingLength ? LookRotation(forward, kUp) : Quat(1, 0, 0, 0);
+}
 
 /// What the callbacks one strike leaves behind share.
 struct StrikeRecord {
@@ -52,10 +83,12 @@ void StrikeRecord::OnRootBoneContact(const Collision& contact) {
     const Vec3 q = player->modelTransform->position();
     if (!game || !game->enemiesGroup || !game->TakeEnemyGroup()) return;  // alone past the bound
 
-    // On the ground below the body, facing the player.
-    const Vec3 at{p.x, 0, p.z};
-    SceneObject& group =
-        Instantiate(*game->enemiesGroup, at, LookRotation({q.x - p.x, q.y, q.z - p.z}, kUp));
+    // Standing upright on the platform below the body, facing the player across the ground.
+    const Vec3 at{p.x, GroundHeight(p, contact), p.z};
+    const Vec3 towards{q.x - p.x, 0, q.z - p.z};
+    const Quat facing = glm::length(towards) > kMinFacingLength ? LookRotation(towards, kUp)
+                                                                : UprightPart(rootBone->rotation());
+    SceneObject& group = Instantiate(*game->enemiesGroup, at, facing);
     for (size_t i = 0; i < group.childCount(); ++i) {
         SceneObject& member = group.child(i);
         member.SetActive(false);
@@ -78,13 +111,16 @@ TweenHandle Shield::NormalMo() {
 }
 
 void Shield::OnTriggerEnter(Collider& other) {
+    if (Npc* npc = other.object().GetComponentInParent<Npc>()) StrikeIfBig(*npc);
+}
+
+bool Shield::StrikeIfBig(Npc& npc) {
     // Reports reach disabled components too; a disabled shield strikes nothing.
-    if (!enabled()) return;
-    Npc* npc = other.object().GetComponentInParent<Npc>();
-    if (!npc || !npc->bigNpc) return;
-    const RagdollActivator* r = npc->ragdollActivator.get();
-    if (!r || r->isRagdoll) return;
-    Strike(*npc);
+    if (!enabled() || !npc.bigNpc) return false;
+    const RagdollActivator* r = npc.ragdollActivator.get();
+    if (!r || r->isRagdoll) return false;
+    Strike(npc);
+    return true;
 }
 
 void Shield::Strike(Npc& npc) {

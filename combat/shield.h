@@ -3,9 +3,10 @@
 // volume is struck: it becomes a ragdoll with a dead face and is blasted away along the player's
 // facing, with sound, vibration, the impact effect and a short slow motion. When the body then
 // lands on an object of the "Platform" layer it shrinks away, and a copy of the game's enemy
-// group takes its place, facing the player, its members coming to life one after another with
-// the struck NPC's detection radius; past GameManager::kMaxEnemyGroups groups in one level the
-// body shrinks away alone. Ordinary NPCs are left to the spear.
+// group takes its place, standing upright on that platform's top (whatever its height) and
+// facing the player across the ground, its members coming to life one after another with the
+// struck NPC's detection radius; past GameManager::kMaxEnemyGroups groups in one level the body
+// shrinks away alone. Ordinary NPCs are left to the spear.
 //
 // Use (a scene builder; the shield's object carries the trigger collider):
 //   auto& shield = shieldObject.AddComponent<Shield>();
@@ -44,6 +45,10 @@ class Shield : public ComponentOf<Shield> {
     TweenHandle SlowMo();
     /// Ramps the time scale back to 1 over 0.1 s of real time.
     TweenHandle NormalMo();
+
+    /// Strikes `npc` when it is a big NPC on its feet and the shield is enabled, as when it
+    /// enters the trigger; returns whether it did.
+    bool StrikeIfBig(Npc& npc);
 
     /// Strikes a big NPC on its feet; ignored while the component is disabled.
     void OnTriggerEnter(Collider& other) override;

@@ -1,6 +1,7 @@
 #include "combat/spear.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "combat/npc.h"
@@ -64,10 +65,25 @@ struct MoveRecord {
 
 }  // namespace
 
+float Spear::PlaceOffset(int idx) const {
+    const float i = static_cast<float>(std::max(idx, 0));
+    const float linear = startOffset + gapsBetweenPlayer * i;
+    if (maxOffset <= 0) return linear;  // no limit
+    const float first = std::min(startOffset, maxOffset);
+    const float knee = first + (maxOffset - first) * kEvenShare;
+    if (linear <= knee || gapsBetweenPlayer <= 0) return std::min(linear, maxOffset);
+    // Past the knee each gap is the last one shrunk by the same factor, so the places close in
+    // on maxOffset and never reach it: the first shrunk gap is still gapsBetweenPlayer.
+    const int evenCount = static_cast<int>((knee - first) / gapsBetweenPlayer);
+    const float last = first + gapsBetweenPlayer * static_cast<float>(evenCount);
+    const float rest = maxOffset - last;
+    const float shrink = rest > gapsBetweenPlayer ? 1 - gapsBetweenPlayer / rest : 0;
+    return maxOffset - rest * std::pow(shrink, i - static_cast<float>(evenCount));
+}
+
 Vec3 Spear::GetSpawnPosAtIndex(int idx) const {
     const Transform& start = startTransform ? *startTransform : transform();
-    return start.position() +
-           start.right() * (startOffset + gapsBetweenPlayer * static_cast<float>(idx));
+    return start.position() + start.right() * PlaceOffset(idx);
 }
 
 void Spear::MoveRagdollToPos(RagdollActivator& ragdollActivator, Vec3 targetLocalPos, Npc& npc) {
@@ -101,7 +117,7 @@ void Spear::OnTriggerEnter(Collider& other) {
     if (!npc) return;
     RagdollActivator* ragdoll = npc->ragdollActivator.get();
     if (npc->bigNpc && ragdoll && !ragdoll->isRagdoll) {
-        KnockPlayerOver();
+        KnockPlayerOver();  // nothing once thrown: the spear is no longer the hero's
         return;
     }
     if (npc->IsCaptured() || npc->bigNpc || !ragdoll) return;
@@ -139,6 +155,7 @@ void Spear::Skewer(Npc& npc) {
 }
 
 void Spear::KnockPlayerOver() {
+    if (thrown_) return;  // no longer the hero's
     PlayerController* player = PlayerController::Instance.get();
     if (!player) return;  // already down: nothing changes
     player->TurnIntoRagdoll();

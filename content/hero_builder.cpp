@@ -10,6 +10,7 @@
 #include "content/spear_builder.h"
 #include "input_camera/camera_offset_data.h"
 #include "input_camera/infinity_control.h"
+#include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/services/path_walker.h"
 
@@ -54,16 +55,19 @@ PlayerController& BuildHero(SceneObject& parent, const LevelDesc& level, const G
     SceneObject& hero = BuildHumanoid(desc, kit.characters, &model);
     RagdollActivator& ragdoll = *hero.GetComponent<RagdollActivator>();
 
-    // Spear poses: forward at the right hand; carried back, pointing up and behind; raised
-    // high over the shoulder for the throw. The spear's tip is its local +x.
+    // Spear poses: forward at the right hand, level; carried slanted across the back, its tip
+    // high over the left shoulder, so that from the camera behind the two stances read apart at
+    // a glance (a line into the road against a slant across the hero); raised high over the
+    // shoulder for the throw. The spear's tip is its local +x.
     Transform& spearNormal =
         AddPose(model, "SpearNormal", {0.32f, 1.1f, 0.15f}, RotationFromRightUp({0, 0, 1}, kUp));
-    Transform& spearBack = AddPose(model, "SpearBack", {0.38f, 1.15f, -0.1f},
-                                   RotationFromRightUp({0, 0.85f, -0.5f}, {0, -0.5f, -0.85f}));
+    Transform& spearBack =
+        AddPose(model, "SpearBack", {0.3f, 1.05f, -0.22f},
+                RotationFromRightUp(glm::normalize(Vec3(-0.45f, 0.85f, -0.3f)), {0, 0, -1}));
     Transform& spearThrowing = AddPose(model, "SpearThrowing", {0.35f, 1.9f, -0.35f},
                                        RotationFromRightUp({0, 0.45f, 0.9f}, {0, 0.9f, -0.45f}));
-    // Shield poses: held before the chest, or hanging at the left side, edge on to the
-    // camera behind, so that it hides little of the hero.
+    // Shield poses: held up before the left of the chest, its rim showing beside the hero; or
+    // hanging at the left side, edge on to the camera behind, so that it hides little of him.
     Transform& shieldNormal =
         AddPose(model, "ShieldNormal", {-0.05f, 1.15f, 0.55f}, Quat(1, 0, 0, 0));
     Transform& shieldBack =
@@ -98,6 +102,7 @@ PlayerController& BuildHero(SceneObject& parent, const LevelDesc& level, const G
     player.shieldNormalTransform = shieldNormal;
     player.shieldBackTransform = shieldBack;
     player.ragdollActivator = ragdoll;
+    player.anim = hero.GetComponent<Animator>();
     root.AddComponent<LevelStartGate>();
     return player;
 }

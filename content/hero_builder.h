@@ -17,8 +17,8 @@ class PlayerController;
 
 namespace skewer::content {
 
-/// Steering gain: the model moves this many units per screen width dragged per second.
-inline constexpr float kSteeringSensitivity = 240;
+/// Steering gain: the model moves this many units per screen width dragged.
+inline constexpr float kSteeringSensitivity = 4;
 
 /// Builds the hero at the start of the level's path, under `parent`.
 PlayerController& BuildHero(SceneObject& parent, const LevelDesc& level, const GameKit& kit);

@@ -7,6 +7,12 @@
 //
 // Units: world units (metres), seconds, degrees. World space: x right, y up, z forward; the
 // hero usually runs towards +z.
+//
+// Positions are the level's own: relative to `origin`, the level's first path point in its
+// file. The loader subtracts the origin in double precision from the file's numbers before it
+// rounds them to floats, so a level plays in the same small coordinates, bit for bit, wherever
+// its file puts it within the checker's range (floats lose precision far from 0, and physics
+// amplifies the smallest difference into another game).
 
 #include <optional>
 #include <string>
@@ -39,6 +45,9 @@ struct CameraOffsetDesc {
 
 struct LevelDesc {
     std::string file;  ///< file name the level came from (for messages)
+    /// Where the level sits in its file's coordinates (its first path point); every position
+    /// here is relative to it.
+    glm::dvec3 origin{0};
 
     // The path the hero runs along.
     std::vector<Vec3> pathPoints;  ///< at least two control points

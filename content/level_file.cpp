@@ -291,6 +291,12 @@ class Checker {
     }
 
     std::optional<float> Number(const json& v, const std::string& field, Range r) {
+        const std::optional<double> x = Exact(v, field, r);
+        return x ? std::optional<float>(static_cast<float>(*x)) : std::nullopt;
+    }
+
+    /// Reads a number in `r` as the file gives it, in double precision.
+    std::optional<double> Exact(const json& v, const std::string& field, Range r) {
         if (!v.is_number()) {
             Fault(field, "expected a number, found " + Describe(v));
             return std::nullopt;
@@ -304,7 +310,7 @@ class Checker {
             Fault(field, fmt::format("{} is out of range (must be {})", x, DescribeRange(r)));
             return std::nullopt;
         }
-        return f;
+        return x;
     }
 
     std::optional<bool> Bool(const json& v, const std::string& field) {
@@ -315,22 +321,29 @@ class Checker {
 
     /// Reads [x, y, z]; each component must lie in `r`.
     std::optional<Vec3> Vector(const json& v, const std::string& field, Range r) {
-        if (!v.is_array()) {
-            Fault(field, "expected [x, y, z] (an array of 3 numbers), found " + Describe(v));
-            return std::nullopt;
-        }
-        if (v.size() != 3) {
-            Fault(field, fmt::format("expected [x, y, z] (3 numbers), found {} items", v.size()));
-            return std::nullopt;
-        }
-        Vec3 out{0};
-        bool ok = true;
+        return Vector(v, field, r, glm::dvec3(0));
+    }
+
+    /// Reads a position [x, y, z] within the world's coordinates, relative to the origin.
+    std::optional<Vec3> Position(const json& v, const std::string& field) {
+        return Vector(v, field, kCoordinate, origin_);
+    }
+
+    /// Makes the positions read from now on relative to `origin` (file coordinates).
+    void SetOrigin(glm::dvec3 origin) { origin_ = origin; }
+    [[nodiscard]] glm::dvec3 origin() const { return origin_; }
+
+    /// Reads [x, y, z] as the file gives it, in double precision, or nothing (no fault: the
+    /// reader that follows reports it).
+    static std::optional<glm::dvec3> ExactVector(const json& v) {
+        if (!v.is_array() || v.size() != 3) return std::nullopt;
+        glm::dvec3 out{0};
         for (int i = 0; i < 3; ++i) {
-            const auto c = Number(v[static_cast<size_t>(i)], Element(field, i), r);
-            if (c) out[i] = *c;
-            ok = ok && c.has_value();
+            const json& c = v[static_cast<size_t>(i)];
+            if (!c.is_number()) return std::nullopt;
+            out[i] = c.get<double>();
         }
-        return ok ? std::optional<Vec3>(out) : std::nullopt;
+        return out;
     }
 
     /// Checks that `v` is an array of `min` to `max` entries.
@@ -378,20 +391,47 @@ class Checker {
         }
     }
 
-    /// Reads an array of points; only the valid ones are returned.
+    void ReadPosition(const json& obj, const std::string& parent, const char* key, Vec3& out) {
+        if (const json* v = Find(obj, parent, key, true)) {
+            if (auto x = Position(*v, Member(parent, key))) out = *x;
+        }
+    }
+
+    /// Reads an array of positions; only the valid ones are returned.
     std::vector<Vec3> Points(const json& v, const std::string& field, size_t min, size_t max,
                              Noun noun) {
         std::vector<Vec3> out;
         if (!Array(v, field, min, max, noun)) return out;
         for (size_t i = 0; i < v.size(); ++i) {
-            if (auto p = Vector(v[i], Element(field, i), kCoordinate)) out.push_back(*p);
+            if (auto p = Position(v[i], Element(field, i))) out.push_back(*p);
         }
         return out;
     }
 
   private:
+    // Reads [x, y, z] in `r`, less `shift` (subtracted in double precision).
+    std::optional<Vec3> Vector(const json& v, const std::string& field, Range r, glm::dvec3 shift) {
+        if (!v.is_array()) {
+            Fault(field, "expected [x, y, z] (an array of 3 numbers), found " + Describe(v));
+            return std::nullopt;
+        }
+        if (v.size() != 3) {
+            Fault(field, fmt::format("expected [x, y, z] (3 numbers), found {} items", v.size()));
+            return std::nullopt;
+        }
+        Vec3 out{0};
+        bool ok = true;
+        for (int i = 0; i < 3; ++i) {
+            const auto c = Exact(v[static_cast<size_t>(i)], Element(field, i), r);
+            if (c) out[i] = static_cast<float>(*c - shift[i]);
+            ok = ok && c.has_value();
+        }
+        return ok ? std::optional<Vec3>(out) : std::nullopt;
+    }
+
     std::string file_;
     std::vector<LevelFault>& faults_;
+    glm::dvec3 origin_{0};
 };
 
 // ---- The level format -----------------------------------------------------------------------
@@ -417,6 +457,13 @@ void ReadPath(Checker& c, const json& root, LevelDesc& desc) {
     if (!path || !c.Object(*path, "path", {"points", "speed"})) return;
     const size_t before = c.faultCount();
     if (const json* points = c.Find(*path, "path", "points", true)) {
+        // The level's own coordinates start at its first path point.
+        if (points->is_array() && !points->empty()) {
+            const auto first = Checker::ExactVector((*points)[0]);
+            if (first && glm::all(glm::lessThanEqual(glm::abs(*first), glm::dvec3(kWorldLimit))))
+                c.SetOrigin(*first);
+        }
+        desc.origin = c.origin();
         desc.pathPoints = c.Points(*points, "path.points", 2, kMaxPathPoints, {"point", "points"});
         if (c.faultCount() == before) CheckPathLength(c, desc.pathPoints);
     }
@@ -444,7 +491,7 @@ bool ReadPlatforms(Checker& c, const json& root, LevelDesc& desc) {
         const json& entry = (*list)[i];
         if (!c.Object(entry, field, {"center", "size"})) continue;
         PlatformDesc p;
-        c.ReadVector(entry, field, "center", kCoordinate, p.center, true);
+        c.ReadPosition(entry, field, "center", p.center);
         c.ReadVector(entry, field, "size", kBoxSize, p.size, true);
         desc.platforms.push_back(p);
     }
@@ -455,7 +502,7 @@ bool ReadPlatforms(Checker& c, const json& root, LevelDesc& desc) {
 // are at the platform's top.
 void CheckStanding(Checker& c, Vec3 feet, const std::vector<PlatformDesc>& platforms,
                    const std::string& field) {
-    if (std::string why = WhyNotStanding(platforms, feet); !why.empty())
+    if (std::string why = WhyNotStanding(platforms, feet, c.origin()); !why.empty())
         c.Fault(field, "not on any platform (" + why + ")");
 }
 
@@ -471,7 +518,7 @@ void ReadNpcs(Checker& c, const json& root, LevelDesc& desc, bool platformsValid
         }
         NpcDesc npc;
         const size_t before = c.faultCount();
-        c.ReadVector(entry, field, "position", kCoordinate, npc.position, true);
+        c.ReadPosition(entry, field, "position", npc.position);
         const bool placed = c.faultCount() == before;
         c.ReadNumber(entry, field, "facing", kFacing, npc.facing);
         c.ReadBool(entry, field, "big", npc.big);

@@ -55,22 +55,27 @@ std::optional<size_t> PlatformBurying(std::span<const PlatformDesc> platforms, V
     return std::nullopt;
 }
 
-std::string WhyNotStanding(std::span<const PlatformDesc> platforms, Vec3 feet) {
+std::string WhyNotStanding(std::span<const PlatformDesc> platforms, Vec3 feet, glm::dvec3 origin) {
     if (PlatformStoodOn(platforms, feet)) return {};
     const std::vector<size_t> under = PlatformsUnder(platforms, {feet.x, feet.z});
+    // The numbers of the file, not the level's own.
+    auto shown = [&origin](int axis, float local) {
+        return static_cast<float>(origin[axis] + local);
+    };
+    const float x = shown(0, feet.x), y = shown(1, feet.y), z = shown(2, feet.z);
     std::string why;
     if (under.size() == 1) {
-        why = fmt::format("feet at y {}, but the platform under it has its top at y {} ({})",
-                          feet.y, PlatformTop(platforms[under[0]]), PlatformName(under[0]));
+        why = fmt::format("feet at y {}, but the platform under it has its top at y {} ({})", y,
+                          shown(1, PlatformTop(platforms[under[0]])), PlatformName(under[0]));
     } else if (!under.empty()) {
         std::string tops;
         for (size_t k = 0; k < under.size(); ++k) {
             const char* joint = k == 0 ? "" : k + 1 == under.size() ? " and " : ", ";
-            tops += fmt::format("{}y {} ({})", joint, PlatformTop(platforms[under[k]]),
+            tops += fmt::format("{}y {} ({})", joint, shown(1, PlatformTop(platforms[under[k]])),
                                 PlatformName(under[k]));
         }
-        why = fmt::format("feet at y {}, but the {} platforms under it have their tops at {}",
-                          feet.y, under.size(), tops);
+        why = fmt::format("feet at y {}, but the {} platforms under it have their tops at {}", y,
+                          under.size(), tops);
     } else {
         bool anyX = false, anyZ = false;
         for (const PlatformDesc& p : platforms) {
@@ -78,13 +83,13 @@ std::string WhyNotStanding(std::span<const PlatformDesc> platforms, Vec3 feet) {
             anyZ = anyZ || std::abs(feet.z - p.center.z) <= p.size.z / 2 + kEdgeSlack;
         }
         if (!anyX && !anyZ) {
-            why = fmt::format("x {} and z {} are outside every platform", feet.x, feet.z);
+            why = fmt::format("x {} and z {} are outside every platform", x, z);
         } else if (!anyX) {
-            why = fmt::format("x {} is outside every platform", feet.x);
+            why = fmt::format("x {} is outside every platform", x);
         } else if (!anyZ) {
-            why = fmt::format("z {} is outside every platform", feet.z);
+            why = fmt::format("z {} is outside every platform", z);
         } else {
-            why = fmt::format("x {}, z {} lies outside every platform", feet.x, feet.z);
+            why = fmt::format("x {}, z {} lies outside every platform", x, z);
         }
     }
     return why;

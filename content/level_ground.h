@@ -36,8 +36,10 @@ inline constexpr float kEdgeSlack = 1e-4f;
                                                     Vec3 feet);
 /// Returns why feet at `feet` stand on no platform, e.g. "x 6 is outside every platform" or
 /// "feet at y 1.2, but the platform under it has its top at y 0 (platforms[0])"; "" when they
-/// stand on one.
-[[nodiscard]] std::string WhyNotStanding(std::span<const PlatformDesc> platforms, Vec3 feet);
+/// stand on one. The numbers are the file's: the level's own coordinates plus `origin` (its
+/// first path point, LevelDesc::origin).
+[[nodiscard]] std::string WhyNotStanding(std::span<const PlatformDesc> platforms, Vec3 feet,
+                                         glm::dvec3 origin = glm::dvec3(0));
 /// Returns the first platform whose box holds part of a body standing at `feet`, `height`
 /// units tall (more than kFeetTolerance inside the box: a top the feet stand on does not
 /// count), or nothing.

@@ -30,8 +30,10 @@ std::string Near(float v, float other) {
     return Num(v) == Num(other) ? fmt::format("{:.2f}", v) : Num(v);
 }
 
-std::string Place(Vec3 p) {
-    return fmt::format("x {}, z {}", Num(p.x), Num(p.z));
+// A place of the level, in its file's numbers (the level's own coordinates plus its origin).
+std::string Place(const LevelDesc& level, Vec3 p) {
+    return fmt::format("x {}, z {}", Num(static_cast<float>(level.origin.x + p.x)),
+                       Num(static_cast<float>(level.origin.z + p.z)));
 }
 
 std::string NpcField(size_t i) {
@@ -57,7 +59,7 @@ void CheckMarkers(const LevelDesc& level, const LevelForecast&, Warnings& out) {
     for (size_t i = 0; i < level.markers.size(); ++i) {
         const Vec3 m = level.markers[i];
         const std::string field = fmt::format("markers[{}]", i);
-        if (std::string why = WhyNotStanding(level.platforms, m); !why.empty())
+        if (std::string why = WhyNotStanding(level.platforms, m, level.origin); !why.empty())
             out.push_back({field, "not on any platform (" + why + ")", {m}});
         else if (const auto box = PlatformBurying(level.platforms, m, kMarkerHeight))
             out.push_back(
@@ -101,11 +103,12 @@ void CheckPath(const LevelDesc& level, const LevelForecast& forecast, Warnings& 
         const size_t q = std::min(p + 1, along.size() - 1);
         std::string detail;
         if (was == Footing::OffTop)
-            detail = " (" + WhyNotStanding(level.platforms, a.position) + ")";
-        out.push_back({"path.points",
-                       fmt::format("the path {} from {} to {}, between points {} and {}{}", what,
-                                   Place(a.position), Place(b.position), p, q, detail),
-                       {(a.position + b.position) * 0.5f}});
+            detail = " (" + WhyNotStanding(level.platforms, a.position, level.origin) + ")";
+        out.push_back(
+            {"path.points",
+             fmt::format("the path {} from {} to {}, between points {} and {}{}", what,
+                         Place(level, a.position), Place(level, b.position), p, q, detail),
+             {(a.position + b.position) * 0.5f}});
     }
 }
 
@@ -208,8 +211,8 @@ void CheckLandings(const LevelDesc& level, const LevelForecast& forecast, Warnin
             what += fmt::format(
                 "{}{} at {}, {} units ahead of the strike at {}, where {} in {} bodies land: {}",
                 what.empty() ? "" : "; ",
-                l.platform ? "past the end of the path" : "off the ground", Place(l.spot),
-                Num(kStruckBodyLandings[k]), Place(n.metAt),
+                l.platform ? "past the end of the path" : "off the ground", Place(level, l.spot),
+                Num(kStruckBodyLandings[k]), Place(level, n.metAt),
                 static_cast<int>(std::lround(kStruckBodyLandingShares[k] * 10)), 10,
                 l.platform ? "its group stands where the hero never runs"
                            : "it falls off the level and no group appears");

@@ -17,6 +17,8 @@ constexpr float kRodRadius = 0.045f;  // units
 constexpr float kHeadLength = 0.45f;
 constexpr float kHeadRadius = 0.11f;
 constexpr float kGapBetweenBodies = 0.24f;  // units along the rod
+// Room left free before the hand, so that no body sits on the hand or the hero.
+constexpr float kHandClearance = 0.45f;  // units
 // The head's trigger: generous, so that a body running at the hero meets the tip first.
 constexpr float kTriggerRadius = 0.32f;
 constexpr float kTriggerLength = 1.1f;
@@ -70,6 +72,7 @@ Spear& BuildSpear(SceneObject& parent, const LevelDesc& level, const GameKit& ki
     auto& spear = spearObject.AddComponent<Spear>();
     spear.gapsBetweenPlayer = kGapBetweenBodies;
     spear.startOffset = level.spearStartOffset;
+    spear.maxOffset = kSpearReach - kHandClearance;  // from the start (at the tip's end)
     spear.spearRodTransform = rod.transform();
     spear.spearRodModel = rodModel;
     spear.spearHeadModel = head;

@@ -74,6 +74,13 @@ void GameManager::Vibrate() {
     HapticFeedback::Vibrate(UIFeedbackType::ImpactLight);
 }
 
+void GameManager::AwardWin(int marker) {
+    lastMarker_ = marker;
+    lastReward_ = CoinsForMarker(marker);
+    if (LevelManager* levels = LevelManager::Instance.get())
+        levels->SetCoins(levels->Coins() + lastReward_);
+}
+
 bool GameManager::TakeEnemyGroup() {
     if (enemyGroups >= kMaxEnemyGroups) return false;
     ++enemyGroups;

@@ -3,7 +3,9 @@
 // anew with every load of it. It shows the level object for the saved level and hides the others,
 // carries the level's start and end callback lists, reports the end of the level to analytics,
 // plays the game's sound clips for the combat components, throttles hit vibrations, and holds the
-// template of the enemy group a knocked-down big NPC turns into.
+// template of the enemy group a knocked-down big NPC turns into. A won level earns coins: 10 for
+// each marker the throw reached (marker 5: 50 coins), added to the saved balance as the spear
+// lands, before the end of the level is announced.
 //
 // Use:
 //   GameManager::Instance->OnLevelComplete.Invoke(true);   // the level was won
@@ -33,6 +35,13 @@ class GameManager : public ComponentOf<GameManager> {
     /// Stars reported for a won and for a lost level.
     static constexpr int kWinStars = 3;
     static constexpr int kLossStars = 0;
+    /// Coins a won level earns for each marker its throw reached.
+    static constexpr int kCoinsPerMarker = 10;
+
+    /// Returns the coins a win whose throw reached marker `marker` (from 1) earns.
+    [[nodiscard]] static int CoinsForMarker(int marker) {
+        return marker > 0 ? marker * kCoinsPerMarker : 0;
+    }
 
     /// The live instance of the current game scene; reads as absent once its scene is unloaded.
     static Ref<GameManager> Instance;
@@ -71,8 +80,17 @@ class GameManager : public ComponentOf<GameManager> {
     /// Asks for one light haptic pulse when at least vibrationsInterval of game time has passed
     /// since the last one (or since the scene opened); drops the request otherwise.
     void Vibrate();
+    /// Adds the coins of a win on `marker` to the saved balance (through LevelManager, which
+    /// saves at once) and keeps them as the last reward. The player calls it as the spear
+    /// lands, before OnLevelComplete(true).
+    void AwardWin(int marker);
+    /// Returns the coins the last win of this level earned, and the marker it reached (0, 0
+    /// before a win).
+    [[nodiscard]] int lastReward() const { return lastReward_; }
+    [[nodiscard]] int lastMarker() const { return lastMarker_; }
     /// Counts one more enemy group for this level; false once kMaxEnemyGroups have been made.
     [[nodiscard]] bool TakeEnemyGroup();
+
     /// Plays one of npcCryingClips, picked uniformly at random.
     void PlayNpcCryingClip();
     void PlayShieldImpactClip();
@@ -94,7 +112,9 @@ class GameManager : public ComponentOf<GameManager> {
     void ReportLevelEnd(bool win);
 
     float vibrationsTimer = 0;  // seconds of scaled game time since the last pulse
-    int enemyGroups = 0;        // made in this level
+    int lastReward_ = 0;
+    int lastMarker_ = 0;
+    int enemyGroups = 0;  // made in this level
 };
 
 }  // namespace skewer

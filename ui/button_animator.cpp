@@ -7,15 +7,31 @@ namespace skewer {
 
 void ButtonAnimator::OnStart() {
     originalScale = transform().localScale();
-    tweenid = Tweener::Scale(object(), originalScale * scale, kHalfPulse).SetLoopPingPong().id();
+    StartPulse();
+}
+
+void ButtonAnimator::StartPulse() {
+    transform().SetLocalScale(originalScale);
+    tweenid = Tweener::Scale(object(), originalScale * scale, kHalfPulse)
+                  .SetLoopPingPong()
+                  .SetRunWhilePaused()
+                  .id();
 }
 
 void ButtonAnimator::OnEnabled() {
-    if (tweenid != 0 && Tweener::HasCurrent()) Tweener::Resume(tweenid);
+    if (tweenid == 0 || !Tweener::HasCurrent()) return;  // before the first frame: OnStart
+    if (Tweener::IsRunning(tweenid))
+        Tweener::Resume(tweenid);
+    else
+        StartPulse();
 }
 
 void ButtonAnimator::OnDisabled() {
     if (tweenid != 0 && Tweener::HasCurrent()) Tweener::Pause(tweenid);
+}
+
+void ButtonAnimator::OnUpdate() {
+    if (tweenid != 0 && Tweener::HasCurrent() && !Tweener::IsRunning(tweenid)) StartPulse();
 }
 
 }  // namespace skewer

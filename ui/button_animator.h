@@ -1,8 +1,10 @@
 #pragma once
 // ButtonAnimator: makes an element (a button, as a rule) pulse in size without end: from its own
-// local scale to `scale` times it and back, 0.8 s each way, on scaled game time. The pulse is
-// paused while the component is not live and resumes where it stopped. Cancelling every tween
-// (each scene reload) ends it for good: `tweenid` then names a tween that no longer exists.
+// local scale to `scale` times it and back, 0.8 s each way, on scaled game time (and on real
+// time while the game is paused, so that the pause panel's buttons pulse too). The pulse is
+// paused while the component is not live and resumes where it stopped. A pulse that was
+// cancelled (every scene reload cancels every tween) starts again from the element's own scale
+// as soon as the element shows, so a button pulses whenever it shows.
 //
 // Use: play.AddComponent<ButtonAnimator>();
 
@@ -23,11 +25,17 @@ class ButtonAnimator : public ComponentOf<ButtonAnimator> {
     Vec3 originalScale{0};
 
     void OnStart() override;
+    /// Resumes the pulse, or starts it again when it was cancelled.
     void OnEnabled() override;
     void OnDisabled() override;
+    /// Starts the pulse again when it was cancelled while the element showed.
+    void OnUpdate() override;
 
   private:
     static constexpr float kHalfPulse = 0.8f;  // seconds each way
+
+    /// Puts the element back at its own scale and starts a new pulse from there.
+    void StartPulse();
 };
 
 }  // namespace skewer

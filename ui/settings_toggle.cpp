@@ -42,6 +42,16 @@ void SettingsToggle::OnStart() {
     ShowPicture(on);
 }
 
+void SettingsToggle::OnEnabled() {
+    ShowPicture(IsOn(setting));
+}
+
+std::vector<std::pair<Ref<AudioSource>, float>>& SettingsToggle::AuthoredVolumes() {
+    static std::vector<std::pair<Ref<AudioSource>, float>> volumes;
+    std::erase_if(volumes, [](const auto& entry) { return !entry.first; });  // gone sources
+    return volumes;
+}
+
 void SettingsToggle::Toggle() {
     Set(!IsOn(setting));
 }
@@ -66,13 +76,14 @@ void SettingsToggle::Apply(bool on) {
         sources.push_back(sound->MusicSource);
     else
         sources = sound->EffectsSources;
+    std::vector<std::pair<Ref<AudioSource>, float>>& authored = AuthoredVolumes();
     for (const Ref<AudioSource>& ref : sources) {
         AudioSource* source = ref.get();
         if (!source) continue;
-        auto known = std::find_if(authoredVolumes.begin(), authoredVolumes.end(),
+        auto known = std::find_if(authored.begin(), authored.end(),
                                   [&](const auto& entry) { return entry.first == source; });
-        if (known == authoredVolumes.end())
-            known = authoredVolumes.insert(authoredVolumes.end(), {ref, source->volume()});
+        if (known == authored.end())
+            known = authored.insert(authored.end(), {ref, source->volume()});
         source->SetVolume(on ? known->second : 0);
     }
 }

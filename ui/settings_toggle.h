@@ -11,8 +11,9 @@
 //   t.setting = SettingsToggle::Setting::Music;
 //   t.icon = iconImage;
 //
-// Muting sets a source's volume to 0; switching back on gives it the volume it had when the
-// toggle first saw it.
+// Muting sets a source's volume to 0; switching back on gives it the volume it had when a toggle
+// first saw it (shared by every toggle, so the main menu's and the pause panel's agree). A
+// toggle shows the stored setting whenever it shows, whichever toggle changed it.
 
 #include <string_view>
 #include <utility>
@@ -47,12 +48,15 @@ class SettingsToggle : public ComponentOf<SettingsToggle> {
     void OnCreated() override;
     /// Applies the stored setting and shows its picture.
     void OnStart() override;
+    /// Shows the stored setting's picture (another toggle may have changed it).
+    void OnEnabled() override;
 
   private:
     void Apply(bool on);
     void ShowPicture(bool on);
 
-    std::vector<std::pair<Ref<AudioSource>, float>> authoredVolumes;
+    /// The volume each source had when a toggle first saw it, shared by all toggles.
+    static std::vector<std::pair<Ref<AudioSource>, float>>& AuthoredVolumes();
 };
 
 }  // namespace skewer

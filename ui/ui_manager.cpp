@@ -1,16 +1,20 @@
 #include "ui/ui_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
 
 #include "level_flow/game_manager.h"
 #include "level_flow/level_manager.h"
+#include "level_flow/sound_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/core/screen.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "ui/pause_flow.h"
 
 namespace skewer {
 namespace {
@@ -56,6 +60,26 @@ void UIManager::OnStart() {
     losePanel->TogglePanel(0, false);
     mainMenuPanel->TogglePanel(0, false);
     leftRightPanel->SetActive(false);
+    ShowStartPrompt(false);
+}
+
+void UIManager::ShowStartPrompt(bool show) {
+    if (SceneObject* prompt = startPrompt.get(); prompt && prompt->activeSelf() != show)
+        prompt->SetActive(show);
+}
+
+bool UIManager::ScreenClear() const {
+    const UIPanel* menu = mainMenuPanel.get();
+    if (menu && (menu->isOpen || menu->object().activeSelf())) return false;  // up or leaving
+    if (const UiImage* fade = fadeImage.get(); fade && fade->color.a > 0) return false;
+    if (winPanel && winPanel->isOpen) return false;
+    if (losePanel && losePanel->isOpen) return false;
+    if (const PauseFlow* pause = PauseFlow::Instance.get(); pause && pause->holding()) return false;
+    return true;
+}
+
+void UIManager::PlayEffect(const Ref<AudioClip>& clip) {
+    if (SoundManager* sound = SoundManager::Instance.get(); sound && clip) sound->Play(clip, false);
 }
 
 void UIManager::OnLevelChanged(int level) {
@@ -93,6 +117,7 @@ void UIManager::NextLevelClicked() {
     levels.SetCurrentLevel(levels.CurrentLevel() + 1);
     levels.newLevelLoaded.Add(this, &UIManager::NextLevelButtonHandler);
     Ref<UIManager> self = this;
+    coinsText->text = std::to_string(Coins());  // a count-up cut short by the reload ends here
     FadeOut().SetOnComplete([self] {
         if (!self) return;
         self->ingamePanel->TogglePanel(0, true);
@@ -129,13 +154,45 @@ TweenHandle UIManager::FadeIn() {
 }
 
 void UIManager::OnLevelComplete(bool win) {
-    if (win) {
-        levelClearedText->text = LevelLabel(LevelManager::Instance->CurrentLevel()) + " CLEARED";
-        winPanel->TogglePanel(winPanel->TransitionTime(), true);
-    } else {
-        losePanel->TogglePanel(losePanel->TransitionTime(), true);
+    Ref<UIManager> self = this;
+    if (!win) {
+        Tweener::DelayedCall(&object(), kLoseScreenDelay, [self] {
+            if (UIManager* m = self.get()) m->OpenLosePanel();
+        });
+        return;
     }
+    const GameManager* game = GameManager::Instance.get();
+    const int reward = game ? game->lastReward() : 0;
+    levelClearedText->text = LevelLabel(LevelManager::Instance->CurrentLevel()) + " CLEARED";
+    if (Text* marker = markerText.get())
+        marker->text = "MARKER " + std::to_string(game ? game->lastMarker() : 0);
+    if (Text* coins = rewardsText.get()) coins->text = "+" + std::to_string(reward);
+    winPanel->TogglePanel(winPanel->TransitionTime(), true);
+    if (ConfettiBurst* confetti = winConfetti.get()) confetti->Play();
+    PlayEffect(winClip);
     ingamePanel->TogglePanel(ingamePanel->TransitionTime(), false);
+    // The coins fly once the card has come in and shows the reward.
+    const float revealed = winPanel->TransitionTime() + kRewardRevealSeconds;
+    Tweener::DelayedCall(&object(), revealed, [self, reward] {
+        if (UIManager* m = self.get(); m && m->winPanel->isOpen) m->ShowReward(reward);
+    });
+}
+
+void UIManager::OpenLosePanel() {
+    losePanel->TogglePanel(losePanel->TransitionTime(), true);
+    ingamePanel->TogglePanel(ingamePanel->TransitionTime(), false);
+    PlayEffect(loseClip);
+}
+
+void UIManager::ShowReward(int coins) {
+    SceneObject* picture = coinImage.get();
+    if (coins <= 0 || !picture) {
+        coinsText->text = std::to_string(Coins());
+        return;
+    }
+    const int images = std::clamp(coins / kCoinsPerPicture, 1, kMostPictures);
+    const float seconds = FlyCoins(images, *picture);
+    CountCoins(Coins() - coins, Coins(), seconds, /*save=*/false);
 }
 
 void UIManager::OpenWinPanel() {
@@ -156,39 +213,62 @@ void UIManager::ShowLeftRightControl() {
 
 Routine UIManager::LeftRightRoutine() {
     leftRightPanel->SetActive(true);
-    while (!Input::GetPointerDown()) co_await NextFrame{};
+    // The hint stays until it has been followed: a sideways drag, or a while of play.
+    float pressedAt = 0, held = 0;
+    for (bool down = false;;) {
+        const PointerState p = Input::rawState();
+        const float w = static_cast<float>(std::max(1, Screen::width()));
+        if (p.down) pressedAt = p.position.x;
+        if (p.held && (down || p.down)) {
+            held += Time::deltaTime();
+            if (std::abs(p.position.x - pressedAt) / w >= kHintDrag || held >= kHintSeconds) break;
+        }
+        down = p.held;
+        co_await NextFrame{};
+    }
     leftRightPanel->SetActive(false);
 }
 
 TweenHandle UIManager::CoinsAnimHandler(int coinsToAdd, int imagesToSpawn,
                                         SceneObject& coinsImageObject) {
+    const float countUp = FlyCoins(imagesToSpawn, coinsImageObject);
+    const int start = Coins();
+    return CountCoins(start, start + coinsToAdd, countUp, /*save=*/true);
+}
+
+float UIManager::FlyCoins(int images, SceneObject& coinsImageObject) {
     float largestDelay = std::numeric_limits<float>::lowest();
     const Ref<SceneObject> coinTemplate = coinsImageObject;
     Ref<UIManager> self = this;
-    for (int i = 0; i < imagesToSpawn; ++i) {
+    for (int i = 0; i < images; ++i) {
         const float delay = Random::Range(0.0f, 0.3f);
         largestDelay = std::max(largestDelay, delay);
         Tweener::DelayedCall(nullptr, delay, [self, coinTemplate] {
             if (self) self->SpawnCoin(coinTemplate);
         });
     }
-    // With no coin there is no delay to wait for: the balance is set at once.
-    const float countUp = imagesToSpawn > 0 ? largestDelay + 1 : 0;
+    // With no coin there is no delay to wait for: the count ends at once.
+    return images > 0 ? largestDelay + 1 : 0;
+}
 
-    // Shared by the count-up's steps: the last whole value seen and the last one saved.
+TweenHandle UIManager::CountCoins(int from, int to, float seconds, bool save) {
+    // Shared by the count-up's steps: the last whole value seen and the last one shown.
     struct CountUp {
         int newVal;
         int lastCoin;
     };
-    const int start = Coins();
-    auto state = std::make_shared<CountUp>(CountUp{start, start});
-    return Tweener::Value(&coinsText->object(), static_cast<float>(start),
-                          static_cast<float>(start + coinsToAdd), countUp,
-                          [self, state](float val) {
+    Ref<UIManager> self = this;
+    auto state = std::make_shared<CountUp>(CountUp{from, from});
+    if (!save) coinsText->text = std::to_string(from);
+    return Tweener::Value(&coinsText->object(), static_cast<float>(from), static_cast<float>(to),
+                          seconds, [self, state, save](float val) {
                               state->newVal = static_cast<int>(val);  // toward zero
                               if (state->newVal == state->lastCoin || !self) return;
                               state->lastCoin = state->newVal;
-                              self->SetCoins(state->newVal);
+                              if (save)
+                                  self->SetCoins(state->newVal);
+                              else
+                                  self->coinsText->text = std::to_string(state->newVal);
                           });
 }
 

@@ -534,7 +534,7 @@ void Engine::Frame(float realSeconds) {
     const float real = settings_.fixedFrameTime > 0 ? settings_.fixedFrameTime
                                                     : std::clamp(realSeconds, 0.0f, kMaxFrameTime);
     time_.unscaledDeltaTime = real;
-    time_.deltaTime = real * time_.timeScale;
+    time_.deltaTime = time_.paused ? 0.0f : real * time_.timeScale;
     time_.unscaledTime += real;
     time_.time += time_.deltaTime;
     ++time_.frameCount;

@@ -25,6 +25,12 @@ float timeScale() {
 void SetTimeScale(float scale) {
     State().timeScale = std::max(0.0f, scale);
 }
+bool paused() {
+    return State().paused;
+}
+void SetPaused(bool paused) {
+    State().paused = paused;
+}
 float fixedDeltaTime() {
     return State().fixedDeltaTime;
 }

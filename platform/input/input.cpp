@@ -52,6 +52,10 @@ void Input::ReadInput() {
     oldReleaseShown_ = oldReleased && !taken_;
     if (oldReleased) taken_ = false;
     pressTakenNow_ = false;
+    // A finger handed over that is still down, with no edge of its own: pressed anew, the game's.
+    pressedAgain_ = handOver_ && wasHeld_ && raw_.held && !raw_.down && !raw_.up;
+    if (pressedAgain_) taken_ = false;
+    handOver_ = false;
     wasHeld_ = raw_.held;
     UpdateGameState();
 }
@@ -72,7 +76,7 @@ void Input::UpdateGameState() {
     const bool heldShown = raw_.held && !taken_;
     const bool upShown = oldReleaseShown_ || (newReleased && newShown);
     state_ = raw_;
-    state_.down = newShown;
+    state_.down = newShown || pressedAgain_;
     state_.held = heldShown;
     state_.up = upShown;
     state_.downLast = newShown && upShown && raw_.downLast;

@@ -13,6 +13,9 @@
 // A press can be taken by the user interface (TakePress, called by the UI's pointer routing in
 // step 1, right after the pointer was read): from then until that finger is released the game
 // sees nothing of it: no down, held or up. A press nothing takes reaches the game unchanged.
+// When play becomes live with a finger down (one the interface took while a screen closed, or
+// one the game saw while it was not listening), HandOverHeldFinger shows that finger to the
+// game as pressed anew in the next frame; from then on it is the game's.
 
 #include <memory>
 
@@ -59,6 +62,10 @@ class Input final : public FrameService {
     void TakePress();
     /// True while the finger that is down was taken by TakePress.
     [[nodiscard]] bool pressTaken() const { return taken_; }
+    /// Shows the finger that is down now, if it is still down in the next frame, as pressed in
+    /// that frame (a press edge without a new touch), taken or not; from then on it is the
+    /// game's: its hold, moves and release reach the game and no button hears its release.
+    void HandOverHeldFinger() { handOver_ = true; }
 
     /// Replaces the source (for example a bot taking over from the mouse).
     void SetSource(std::unique_ptr<PointerSource> source);
@@ -76,6 +83,8 @@ class Input final : public FrameService {
     bool oldReleaseShown_ = false;  // this frame's release of that finger reaches the game
     bool taken_ = false;            // the finger down now (or last) belongs to the UI
     bool pressTakenNow_ = false;    // this frame's press was taken
+    bool handOver_ = false;         // HandOverHeldFinger was asked for since the last read
+    bool pressedAgain_ = false;     // this frame shows the held finger as pressed anew
     Input* previous_;
 };
 

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -59,6 +60,11 @@ TweenHandle& TweenHandle::SetLoopPingPong() {
 
 TweenHandle& TweenHandle::SetIgnoreTimeScale(bool ignore) {
     if (auto* c = Tweener::Current().Find(id_)) c->ignoreTimeScale = ignore;
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetRunWhilePaused(bool run) {
+    if (auto* c = Tweener::Current().Find(id_)) c->runWhilePaused = run;
     return *this;
 }
 
@@ -308,6 +314,8 @@ void Tweener::Compact() {
 }
 
 void Tweener::UpdateTweens(float deltaTime, float unscaledDeltaTime) {
+    // While the game is paused only the tweens that run while paused move, on real time.
+    const bool gamePaused = Engine::HasCurrent() && Engine::Current().time().paused;
     ++updating_;
     for (size_t i = 0; i < cores_.size(); ++i) {
         Core& c = cores_[i];
@@ -320,7 +328,10 @@ void Tweener::UpdateTweens(float deltaTime, float unscaledDeltaTime) {
             continue;
         }
         if (c.paused) continue;
-        c.elapsed += c.ignoreTimeScale ? unscaledDeltaTime : deltaTime;
+        if (gamePaused)
+            c.elapsed += c.runWhilePaused ? unscaledDeltaTime : 0.0f;
+        else
+            c.elapsed += c.ignoreTimeScale ? unscaledDeltaTime : deltaTime;
         if (c.elapsed < c.duration) {
             const float t = c.elapsed / c.duration;
             Apply(c, callbacks_[i], Ease(c.ease, c.backwards ? 1 - t : t));

@@ -13,7 +13,9 @@
 //
 // Rules the game relies on:
 // - Tweens run on scaled game time unless SetIgnoreTimeScale(true); they are linear and play
-//   once unless set otherwise. A new tween never cancels a running one.
+//   once unless set otherwise. A new tween never cancels a running one. While the game is
+//   paused every tween stands still, those that ignore the time scale too, except the ones set
+//   to run while paused, which then run on real time.
 // - A tween or property move with zero duration acts at once (its end value is applied, its
 //   step callback runs with the end value) and returns an absent handle. A delayed call of zero
 //   seconds is not at once: it runs on the service's next update.
@@ -63,6 +65,9 @@ class TweenHandle {
     /// Plays forth and back without end.
     TweenHandle& SetLoopPingPong();
     TweenHandle& SetIgnoreTimeScale(bool ignore = true);
+    /// Keeps the tween running on real time while the game is paused (see Time::SetPaused);
+    /// for the user interface's own motion.
+    TweenHandle& SetRunWhilePaused(bool run = true);
     void Pause();
     void Resume();
     void Cancel();
@@ -146,6 +151,7 @@ class Tweener final : public FrameService {
         TweenEase ease;
         uint8_t axis;
         bool ignoreTimeScale;
+        bool runWhilePaused;
         bool paused;
         bool dead;
         bool pingPong;

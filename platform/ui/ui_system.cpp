@@ -65,6 +65,8 @@ void UiSystem::ReadInput() {
     Input* input = Input::Current();
     if (!input) return;
     const PointerState raw = Input::rawState();
+    // A finger the interface took and then handed over to the game is no longer its own.
+    if (tracking_ && !input->pressTaken() && raw.held && !raw.up && !raw.down) Forget();
     // The edges in their order: the release of the finger held since the last frame, then a
     // new press (which may have been released again within the frame).
     if (raw.up && tracking_) Release(raw.position);
@@ -76,6 +78,12 @@ void UiSystem::ReadInput() {
     pressedButton_ = hit.button;
     if (hit.button) hit.button->SetPressed(true);
     if (!raw.held) Release(raw.position);
+}
+
+void UiSystem::Forget() {
+    tracking_ = false;
+    if (Button* pressed = pressedButton_.get()) pressed->SetPressed(false);
+    pressedButton_.Reset();
 }
 
 void UiSystem::Release(Vec2 position) {

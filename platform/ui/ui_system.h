@@ -9,6 +9,8 @@
 // - The release of a taken press clicks that Button when the topmost hit-taking image under the
 //   release belongs to the same Button and the button is still interactable.
 // - A press outside every hit-taking image reaches the game unchanged.
+// - A taken finger handed over to the game (Input::HandOverHeldFinger) is forgotten: its release
+//   clicks nothing.
 //
 // Use (the application, in frame-service order):
 //   engine.AddService(input);
@@ -59,6 +61,7 @@ class UiSystem final : public FrameService {
 
   private:
     void Release(Vec2 position);
+    void Forget();
 
     std::vector<ObjectId> ids_;
     std::vector<Canvas*> ordered_;  // reused by canvases()

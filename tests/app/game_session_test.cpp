@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -20,9 +21,11 @@
 #include "level_flow/game_manager.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/sound_manager.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/host/desktop/desktop_roots.h"
+#include "platform/services/path_walker.h"
 #include "tests/app/short_level.h"
 #include "tests/level_flow/level_flow_test_support.h"
 
@@ -52,7 +55,7 @@ class GameSessionTest : public ::testing::Test {
 
         app::GameSession session;
         EngineServices services{{}, nullptr};
-        Engine engine{{.seed = 3, .fixedFrameTime = 1 / 60.0f}};
+        Engine engine{{.seed = 3, .fixedFrameTime = 1 / 60.0f}};  // last: its objects go first
     };
 
     struct Played {
@@ -98,9 +101,32 @@ TEST_F(GameSessionTest, OrdinaryEnemiesMetWithTheSpearEndOnItAndChooseTheMarker)
 TEST_F(GameSessionTest, ABigEnemyMetWithTheSpearLosesTheLevel) {
     WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 10], "big": true })"));
     const Played p = Play({.content = content.path(), .screens = false}, 1, /*holdFinger=*/true);
-    EXPECT_THAT(p.lines, ElementsAre(testing::MatchesRegex("level 1 lost bodies=0 frames=[0-9]+")));
+    EXPECT_THAT(p.lines, ElementsAre(testing::MatchesRegex(
+                             "level 1 lost bodies=0 frames=[0-9]+ reason=knocked-over")));
     EXPECT_EQ(analytics->events().size(), 1u);
     EXPECT_EQ(analytics->events()[0].status, ProgressionStatus::Fail);
+}
+
+// A won level earns 10 coins for each marker its throw reached, saved at once (also with no
+// screens to show them); a lost level earns none.
+TEST_F(GameSessionTest, AWinEarnsTenCoinsAMarkerAndTheStoreKeepsThem) {
+    WriteLevel("01.json", ShortLevel(R"({ "position": [0, 0, 8] }, { "position": [0, 0, 14] })"));
+    WriteLevel("02.json", ShortLevel(""));
+    PrefsStore::Current().SetInt(LevelManager::kCoinsKey, 7);
+    const Played p = Play({.content = content.path(), .screens = false}, 2, /*holdFinger=*/true);
+    ASSERT_EQ(p.lines.size(), 2u);
+    EXPECT_THAT(p.lines[0], testing::StartsWith("level 1 won bodies=2 marker=2 "));
+    EXPECT_THAT(p.lines[1], testing::StartsWith("level 2 lost "));
+    EXPECT_EQ(PrefsStore::Current().GetInt(LevelManager::kCoinsKey, 0), 7 + 20);
+    EXPECT_EQ(PrefsStore(data.path()).GetInt(LevelManager::kCoinsKey, 0), 7 + 20) << "on disk";
+}
+
+// A throw with nothing on the spear falls short: lost, and the result line says why.
+TEST_F(GameSessionTest, AThrowWithNoBodyLosesWithTheReasonEmptySpear) {
+    WriteLevel("01.json", ShortLevel(""));
+    const Played p = Play({.content = content.path(), .screens = false}, 1, /*holdFinger=*/true);
+    EXPECT_THAT(p.lines, ElementsAre(testing::MatchesRegex(
+                             "level 1 lost bodies=0 frames=[0-9]+ reason=empty-spear")));
 }
 
 // With gameTime, a line ends with the level's game time: the frames' time at full speed, less
@@ -279,6 +305,64 @@ TEST_F(GameSessionTest, ADragLeansTheViewTowardsItsSide) {
     EXPECT_GT(layer->transform().localPosition().x, 0.3f) << "leans right after a drag right";
 }
 
+// Physics makes the smallest difference grow into another game, and floats far from 0 are
+// coarse: a level must play in its own coordinates, the same wherever its file puts it.
+TEST_F(GameSessionTest, ALevelPlaysTheSameWhereverItSitsOnTheMap) {
+    // A big enemy among ordinary ones, with slow motion: enough bodies and contacts that any
+    // change in the numbers shows in the result line.
+    const nlohmann::json level = nlohmann::json::parse(R"({ "format": 1,
+        "path": { "points": [[0, 0, 0], [0, 0, 20], [0.5, 0, 45], [0, 0, 65]], "speed": 6 },
+        "platforms": [ { "center": [0, -0.5, 44], "size": [8, 1, 98] } ],
+        "npcs": [ { "position": [0.8, 0, 12] }, { "position": [-0.8, 0, 20] },
+                  { "position": [0, 0, 34], "big": true, "detectionRadius": 8 },
+                  { "position": [1.2, 0, 50] }, { "position": [-1, 0, 57] } ],
+        "markers": [[0, 0, 69], [0, 0, 71.5], [0, 0, 74], [0, 0, 76.5], [0, 0, 79],
+                    [0, 0, 81.5], [0, 0, 84], [0, 0, 86.5], [0, 0, 89]],
+        "player": { "showSloMo": true } })");
+    // Each offset moves every position of the file (the checker allows up to 10000).
+    const double offsets[][3] = {
+        {0, 0, 0}, {0, 0, 700}, {700, 0, 0}, {0, 0, -700}, {-3000, 25, 9000}};
+    std::vector<std::string> results;
+    for (const auto& offset : offsets) {
+        nlohmann::json moved = level;
+        auto move = [&offset](nlohmann::json& p) {
+            for (int i = 0; i < 3; ++i) p[i] = p[i].get<double>() + offset[i];
+        };
+        for (auto& p : moved["path"]["points"]) move(p);
+        for (auto& p : moved["platforms"]) move(p["center"]);
+        for (auto& n : moved["npcs"]) move(n["position"]);
+        for (auto& p : moved["markers"]) move(p);
+        WriteLevel("01.json", moved.dump());
+        ResetLevelFlowStatics();
+        PrefsStore::Current().DeleteAll();
+        const Played p =
+            Play({.content = content.path(), .seed = 5, .autoplay = true, .screens = false}, 1);
+        ASSERT_EQ(p.lines.size(), 1u);
+        results.push_back(p.lines[0]);
+    }
+    EXPECT_THAT(results, testing::Each(results[0]));
+    EXPECT_THAT(results[0], testing::StartsWith("level 1 won"));
+}
+
+// The hero runs while the path carries him (the run clip, not the idle pose gliding along) and
+// stands once the path has ended.
+TEST_F(GameSessionTest, TheHeroRunsAlongThePathAndStandsAtItsEnd) {
+    WriteLevel("01.json", ShortLevel(""));
+    OpenSession game({.content = content.path(), .screens = false});
+    Engine& engine = game.engine;
+    engine.RunFrames(60);
+    SceneObject* hero = engine.Find("Hero");
+    ASSERT_NE(hero, nullptr);
+    const Animator& animator = *hero->GetComponent<Animator>();
+    EXPECT_EQ(animator.GetCurrentStateName(), "Run");
+    ASSERT_TRUE(PlayerController::Instance);
+    const PathWalker& walker = *PlayerController::Instance->walker;
+    for (int i = 0; i < 600 && !walker.completed(); ++i) engine.Frame();
+    ASSERT_TRUE(walker.completed());
+    engine.RunFrames(10);
+    EXPECT_EQ(animator.GetCurrentStateName(), "Idle");
+}
+
 TEST_F(GameSessionTest, AFolderWithoutAPlayableLevelSaysSoInOneLine) {
     WriteLevel("01.json", "{ not json");
     app::GameSession session({.content = content.path()});
@@ -299,7 +383,7 @@ TEST_F(GameSessionTest, AutoplayPlaysTheShippedLevelsInOrderAndStopsAfterTheLast
     const Played p = Play({.content = DesktopLevelFolder(), .seed = 3, .autoplay = true}, 2);
     ASSERT_EQ(p.lines.size(), 2u);
     const std::regex result(
-        R"(level (\d+) (won bodies=\d+ marker=\d+|lost bodies=\d+) frames=\d+)");
+        R"(level (\d+) (won bodies=\d+ marker=\d+ frames=\d+|lost bodies=\d+ frames=\d+ reason=(knocked-over|empty-spear)))");
     std::smatch m;
     for (const std::string& line : p.lines) EXPECT_TRUE(std::regex_match(line, result)) << line;
     ASSERT_TRUE(std::regex_match(p.lines[1], m, result));

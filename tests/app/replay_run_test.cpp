@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -101,7 +102,11 @@ TEST_F(ReplayRunTest, ARecordedRunReplaysToTheSameResultsStoreAndProgress) {
     ASSERT_EQ(Run("--replay run.skr --data-dir rep"), 0) << Err();
     EXPECT_EQ(Out(), recorded);
     EXPECT_EQ(Store(dir / "rep"), Store(dir / "rec"));
-    EXPECT_EQ(Store(dir / "rec"), "Vibration=0\ncurrentCoins=5\n");  // the replay starts from it
+    // The replay starts from the recorded store: 5 coins, and 10 a marker for the win.
+    std::smatch won;
+    ASSERT_TRUE(std::regex_search(recorded, won, std::regex("marker=(\\d+)"))) << recorded;
+    EXPECT_EQ(Store(dir / "rec"),
+              "Vibration=0\ncurrentCoins=" + std::to_string(5 + 10 * std::stoi(won[1])) + "\n");
     EXPECT_EQ(Progress(dir / "rep"), Progress(dir / "rec"));
     EXPECT_THAT(Progress(dir / "rec"), HasSubstr("Frame 600: 10.0 s of game time"));
 }

@@ -35,10 +35,10 @@ using ::testing::Not;
 
 // Runs the shell command "$1" against a private X server (Xvfb) that picks a free display
 // itself (-displayfd), so that any number of tests can run at once; exits with the command's
-// status, or 125 when the server does not start.
+// status, or 125 when the server does not start. The screen is 1280 x 1024, or "$2" (WxHxD).
 constexpr const char* kInXvfbScript = R"sh(#!/bin/sh
 display=$(mktemp)
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp -screen 0 "${2:-1280x1024x24}" 3>"$display" >/dev/null 2>&1 &
 server=$!
 i=0
 while [ ! -s "$display" ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i + 1)); done
@@ -87,11 +87,13 @@ class SmokeTest : public testing::Test {
     int Run(const std::string& args, const std::string& env = "") {
         return Shell(Command(args, env));
     }
-    // Returns the command that runs the shell command `command` in a window under Xvfb.
-    [[nodiscard]] std::string InXvfb(const std::string& command) const {
+    // Returns the command that runs the shell command `command` in a window under Xvfb, on a
+    // screen of `screen` (WxHxD).
+    [[nodiscard]] std::string InXvfb(const std::string& command,
+                                     const std::string& screen = "1280x1024x24") const {
         std::string quoted;  // one argument for the script, in single quotes
         for (char ch : command) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-        return "'" + inXvfb.string() + "' '" + quoted + "'";
+        return "'" + inXvfb.string() + "' '" + quoted + "' " + screen;
     }
     int RunInXvfb(const std::string& args, const std::string& env = "") {
         return Shell(InXvfb(Command(args, env)));
@@ -148,7 +150,8 @@ TEST_F(SmokeTest, HeadlessRunSaysWhatItDidAndLogsToTheDataFolder) {
 // Standard output of a headless run carries the result lines and nothing else.
 TEST_F(SmokeTest, HeadlessAutoplayPrintsOnlyResultLines) {
     ASSERT_EQ(Shell("(" + Command("--headless --autoplay --levels 1") + " 2> /dev/null)"), 0);
-    const std::regex result(R"(level 1 (won bodies=\d+ marker=\d+|lost bodies=\d+) frames=\d+\n)");
+    const std::regex result(
+        R"(level 1 (won bodies=\d+ marker=\d+ frames=\d+|lost bodies=\d+ frames=\d+ reason=(knocked-over|empty-spear))\n)");
     EXPECT_TRUE(std::regex_match(Out(), result)) << Out();
 }
 
@@ -196,6 +199,23 @@ TEST_F(SmokeTest, WindowUnderXvfbShowsTheGame) {
     ASSERT_EQ(rc, 0) << Out();
     EXPECT_THAT(Out(), HasSubstr("on the x11 video driver"));
     ExpectNotBlank(dir / "b.png");
+}
+
+// The first window of a 540 x 960 game on a laptop's 1366 x 768 screen: it keeps its portrait
+// shape and fits the screen, title bar and all (the picture is the window's drawing area).
+TEST_F(SmokeTest, TheFirstWindowFitsA768PixelHighScreen) {
+    if (!HaveXvfb()) {
+        SKEWER_SKIP_WITHOUT_GL("Xvfb is not installed");
+    }
+    const fs::path shot = dir / "small.png";
+    const int rc = Shell(
+        InXvfb(Command("--max-frames 5 --screenshot '" + shot.string() + "'"), "1366x768x24"));
+    ASSERT_EQ(rc, 0) << Out();
+    int w = 0, h = 0, n = 0;
+    ASSERT_TRUE(stbi_info(shot.string().c_str(), &w, &h, &n)) << Out();
+    EXPECT_LE(h, 768) << "Xvfb has no window manager, so no title bar to allow for";
+    EXPECT_GT(h, 700) << "shrunk only as far as needed";
+    EXPECT_NEAR(static_cast<double>(w) / h, 540.0 / 960.0, 0.01) << w << " x " << h;
 }
 
 TEST_F(SmokeTest, WithoutASoundCardOneLineOfOursSaysSo) {

@@ -114,5 +114,30 @@ TEST_F(NpcTest, DeadFaceReplacesOnlyTheFaceSlot) {
     EXPECT_EQ(slots[1], deadFace);
 }
 
+// Both bodies are moved by code, so nothing but the chase keeps them apart: an NPC comes no
+// nearer the hero than the keep-away distance, sliding aside along his flank when it meets him
+// head on; one he has passed gives up and stands.
+TEST_F(NpcTest, KeepsAwayFromTheHeroAndGivesUpOnceHeHasPassedIt) {
+    PlayerController& player = StandingPlayer({0, 0, 0});  // facing +z
+    Npc& ahead = MakeNpc({0, 0, 3}, false);
+    Npc& behind = MakeNpc({0.3f, 0, -1}, false);
+    float nearest = 1e9f;
+    for (int i = 0; i < 120; ++i) {
+        engine.Frame();
+        Vec3 d = ahead.transform().position() - player.modelTransform->position();
+        d.y = 0;
+        nearest = std::min(nearest, glm::length(d));
+    }
+    EXPECT_GT(nearest, Npc::kKeepAway - 1e-3f);
+    const Vec3 at = ahead.transform().position();
+    EXPECT_NEAR(std::hypot(at.x, at.z), Npc::kKeepAway, 1e-3f) << "beside the hero, at the limit";
+    EXPECT_GT(std::abs(at.x), 0.3f) << "slid aside, not stopped dead ahead";
+    EXPECT_FALSE(ahead.GaveUp());
+
+    EXPECT_TRUE(behind.GaveUp());
+    EXPECT_EQ(Speed(behind), 0);
+    EXPECT_NEAR(behind.transform().position().z, -1, 1e-4f) << "stands where it was passed";
+}
+
 }  // namespace
 }  // namespace skewer::test

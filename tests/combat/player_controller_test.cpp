@@ -37,13 +37,13 @@ class PlayerControllerTest : public CombatTest {
     }
 };
 
-TEST_F(PlayerControllerTest, SteeringFollowsTheDragInGameTimeAndStopsAtTheClamp) {
+TEST_F(PlayerControllerTest, SteeringFollowsTheDragTimesTheTimeScaleAndStopsAtTheClamp) {
     engine.SetFixedFrameTime(1 / 60.0f);
     struct Case {
         float timeScale;
         float pixelsPerFrame;  // of a 1000-pixel-wide screen
     };
-    for (const Case c : {Case{1, 500}, Case{0.1f, 500}, Case{1, -500}}) {
+    for (const Case c : {Case{1, 10}, Case{0.1f, 10}, Case{1, -10}}) {
         SCOPED_TRACE(testing::Message() << c.timeScale << " " << c.pixelsPerFrame);
         PlayerRig rig = MakePlayer(kStandStill, 0);
         Time::SetTimeScale(c.timeScale);
@@ -53,8 +53,8 @@ TEST_F(PlayerControllerTest, SteeringFollowsTheDragInGameTimeAndStopsAtTheClamp)
         at.x += c.pixelsPerFrame;
         pointer->MoveTo(at);
         engine.Frame();
-        // 0.5 screen widths x 1/60 s x sensitivity 10, times the time scale.
-        const float step = c.pixelsPerFrame / 1000 * (1 / 60.0f) * 10 * c.timeScale;
+        // 0.01 screen widths x sensitivity 10, times the time scale.
+        const float step = c.pixelsPerFrame / 1000 * 10 * c.timeScale;
         EXPECT_NEAR(rig.model->localPosition().x, step, 1e-5f);
         for (int i = 0; i < 400; ++i) {
             at.x += c.pixelsPerFrame;
@@ -69,6 +69,34 @@ TEST_F(PlayerControllerTest, SteeringFollowsTheDragInGameTimeAndStopsAtTheClamp)
         engine.Frame();
         DestroyImmediate(*rig.root);
     }
+}
+
+// One finger path, the same in real time, played at three frame rates: the hero ends up in
+// the same place, however many frames the drag was cut into.
+TEST_F(PlayerControllerTest, TheSameDragMovesTheHeroTheSameDistanceAtAnyFrameRate) {
+    std::vector<float> moved;
+    for (const int fps : {30, 60, 120}) {
+        SCOPED_TRACE(fps);
+        engine.SetFixedFrameTime(1.0f / static_cast<float>(fps));
+        PlayerRig rig = MakePlayer(kStandStill, 0);
+        pointer->Press({400, 500});
+        engine.Frame();
+        // 0.5 s of real time: 80 pixels to the right at an even pace, then rest.
+        const int frames = fps / 2;
+        for (int i = 1; i <= frames; ++i) {
+            pointer->MoveTo(
+                {400 + 80.0f * static_cast<float>(i) / static_cast<float>(frames), 500});
+            engine.Frame();
+        }
+        engine.Frame();
+        moved.push_back(rig.model->localPosition().x);
+        pointer->Release();
+        engine.Frame();
+        DestroyImmediate(*rig.root);
+    }
+    EXPECT_NEAR(moved[0], 0.8f, 1e-4f) << "0.08 screen widths x sensitivity 10";
+    EXPECT_NEAR(moved[1], moved[0], 1e-4f);
+    EXPECT_NEAR(moved[2], moved[0], 1e-4f);
 }
 
 TEST_F(PlayerControllerTest, StanceFollowsThePointerEdgesInTheirOrder) {
@@ -184,9 +212,16 @@ TEST_P(ThrowTest, LandsOnTheMarkerForTheBodiesAndWinsOnlyWhenItReachesOne) {
 
     Vec3 end = start + Vec3(0, 0, 10);  // no Yardstick: ahead of the head, on the ground
     end.y = 0;
-    if (row)
-        end = c.marker > 0 ? row->marker(static_cast<size_t>(c.marker - 1)).position()
-                           : row->transform().position();
+    if (row && c.marker > 0) end = row->marker(static_cast<size_t>(c.marker - 1)).position();
+    if (row && c.marker == 0) {
+        // Short: half way from the head to the first marker (the row's start without one), at
+        // its height, well before it.
+        const Vec3 first =
+            row->markerCount() > 0 ? row->marker(0).position() : row->transform().position();
+        end = start + (first - start) * 0.5f;
+        end.y = first.y;
+        EXPECT_LT(end.z, first.z - 1) << "before the first marker";
+    }
     engine.RunFrames(50);  // half the 2 s flight: 2 units above the middle of the line
     EXPECT_NEAR(carrier.transform().position().y, (start.y + end.y) / 2 + 2, 0.05f);
     EXPECT_TRUE(results.empty());
@@ -213,7 +248,10 @@ INSTANTIATE_TEST_SUITE_P(Markers, ThrowTest,
                              return std::string(info.param.name);
                          });
 
-TEST_F(PlayerControllerTest, TheLevelEndsOnceWhenABigNpcMeetsTheSpearAroundTheThrow) {
+// While the hero still holds the spear, a big enemy meeting it knocks him over; once thrown,
+// the spear is no longer his, and a big enemy meeting it in flight or after the landing ends
+// nothing (one standing near the marker row must not make a level unwinnable).
+TEST_F(PlayerControllerTest, ABigNpcMeetingTheSpearLosesOnlyBeforeTheThrow) {
     enum class When { Raising, Flying, Landed };
     struct Case {
         const char* name;
@@ -221,7 +259,7 @@ TEST_F(PlayerControllerTest, TheLevelEndsOnceWhenABigNpcMeetsTheSpearAroundTheTh
         bool win;
     };
     const Case cases[] = {{"while the spear is raised", When::Raising, false},
-                          {"while the spear flies", When::Flying, false},
+                          {"while the spear flies", When::Flying, true},
                           {"after the landing", When::Landed, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,6 +285,36 @@ TEST_F(PlayerControllerTest, TheLevelEndsOnceWhenABigNpcMeetsTheSpearAroundTheTh
             EXPECT_TRUE(Copies("newParent").empty()) << "no throw";
         }
         engine.DestroyScene(/*keepPersistent=*/true);
+    }
+}
+
+// A big enemy that comes at the hero from the side, past the shield's and the spear's triggers,
+// meets his stance there: the shield held forward strikes it; the spear held forward loses the
+// level. It never stands inside him.
+TEST_F(PlayerControllerTest, ABigNpcReachingTheHeroHimselfMeetsHisStance) {
+    for (const bool spearForward : {true, false}) {
+        SCOPED_TRACE(spearForward ? "spear forward" : "shield forward");
+        results.clear();
+        Game(2);
+        Ground();
+        PlayerRig rig = MakePlayer(kStandStill, 0);
+        engine.RunFrames(2);
+        if (spearForward) pointer->Press({500, 300});
+        engine.RunFrames(20);
+        Npc& big = MakeNpc({2.5f, 0, -0.2f}, true);  // beside him, behind the spear's head
+        big.detectionRadius = 5;
+        RunUntil([&] { return !results.empty() || big.ragdollActivator->isRagdoll; }, 200);
+        if (spearForward) {
+            EXPECT_EQ(results, std::vector<bool>{false});
+            EXPECT_EQ(rig.player->lossReason(), LossReason::KnockedOver);
+        } else {
+            EXPECT_TRUE(results.empty());
+            EXPECT_TRUE(big.ragdollActivator->isRagdoll) << "struck";
+            EXPECT_TRUE(PlayerController::Instance);
+        }
+        pointer->Release();
+        engine.DestroyScene(/*keepPersistent=*/true);
+        engine.Frame();
     }
 }
 

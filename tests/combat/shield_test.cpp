@@ -71,7 +71,7 @@ TEST_F(ShieldTest, StrikeBlastsTheBodyAwayAndItsLandingBringsTheGroupToLife) {
     ASSERT_EQ(group.childCount(), static_cast<size_t>(kGroupSize));
     const Vec3 q = rig.model->position();
     const Vec3 toPlayer = glm::normalize(Vec3(q.x, 0, q.z) - group.transform().position());
-    EXPECT_EQ(group.transform().position().y, 0);
+    EXPECT_NEAR(group.transform().position().y, 0, 1e-3f) << "on the platform's top";
     EXPECT_GT(glm::dot(group.transform().forward(), toPlayer), 0.99f) << "facing the player";
     std::vector<double> woke(kGroupSize, -1);
     RunUntil(
@@ -181,6 +181,35 @@ TEST_F(ShieldTest, NoGroupWhenThePlayerIsDownBeforeTheBodyLands) {
     EXPECT_FALSE(big.object().activeSelf()) << "landed and shrank away";
     EXPECT_TRUE(Copies("EnemyGroup").empty());
 }
+
+// On ground raised or lowered, the group stands on the platform the body landed on, upright,
+// whatever the heights of the body and the player (a group at height 0 would be buried in the
+// raised ground or float over the lowered one).
+class ShieldGroundTest : public CombatTest, public testing::WithParamInterface<float> {};
+
+TEST_P(ShieldGroundTest, TheGroupStandsUprightOnThePlatformTheBodyLandedOn) {
+    const float top = GetParam();
+    Game(kGroupSize);
+    {
+        Engine::BuildScope build(engine);
+        SceneObject& ground = CreateObject("Ground");
+        ground.SetLayer(content::kPlatformLayer);
+        ground.transform().SetPosition({0, top - 0.5f, 40});
+        ground.AddComponent<BoxCollider>().SetSize({60, 1, 160});
+    }
+    PlayerRig rig = MakePlayer({{0, top, 0}, {0, top, 10}}, 0);
+    engine.RunFrames(20);
+    Npc& big = MakeNpc({0, top, 1.2f}, true);
+    engine.Frame();
+    rig.shield->GetComponent<Shield>()->OnTriggerEnter(MainCollider(big));
+    RunUntil([&] { return !Copies("EnemyGroup").empty(); }, 1500);
+    ASSERT_EQ(Copies("EnemyGroup").size(), 1u) << "the body never landed";
+    const Transform& group = Copies("EnemyGroup")[0]->transform();
+    EXPECT_NEAR(group.position().y, top, 1e-3f) << "on the platform's top";
+    EXPECT_GT(glm::dot(group.up(), kUp), 0.9999f) << "upright";
+}
+
+INSTANTIATE_TEST_SUITE_P(RaisedAndLowered, ShieldGroundTest, testing::Values(3.0f, -2.0f));
 
 }  // namespace
 }  // namespace skewer::test

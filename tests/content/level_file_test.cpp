@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,41 @@ TEST(LevelFileTest, FullFileBecomesTheLevelItDescribes) {
     EXPECT_EQ(l.runCamera.lookOffset, Vec3(0, 2, 0));
     EXPECT_EQ(l.throwCamera.offset, Vec3(1, 4, -6));
     EXPECT_EQ(l.throwCamera.lookOffset, Vec3(0, 0.5f, 0));
+}
+
+// Positions are the level's own, from its first path point, worked out before rounding to
+// floats: a level moved anywhere on the map gives the very same numbers. Messages still speak
+// of the file's coordinates.
+TEST(LevelFileTest, PositionsAreRelativeToTheFirstPathPointWhereverTheLevelSits) {
+    const LevelDesc at0 = *ParseLevel(kFullLevel, "a.json").level;
+    EXPECT_EQ(at0.origin, glm::dvec3(0));
+    for (const glm::dvec3 shift : {glm::dvec3(0, 0, 700), glm::dvec3(-2999.9, 12.25, 9000)}) {
+        json moved = json::parse(kFullLevel);
+        auto move = [&shift](json& p) {
+            for (int i = 0; i < 3; ++i) p[i] = p[i].get<double>() + shift[i];
+        };
+        for (json& p : moved["path"]["points"]) move(p);
+        for (json& p : moved["platforms"]) move(p["center"]);
+        for (json& n : moved["npcs"]) move(n["position"]);
+        for (json& p : moved["markers"]) move(p);
+        const LevelFileResult r = ParseLevel(moved.dump(), "a.json");
+        ASSERT_TRUE(r.level) << testing::PrintToString(Lines(r.faults));
+        const LevelDesc& l = *r.level;
+        EXPECT_EQ(l.origin, shift);
+        EXPECT_EQ(l.pathPoints, at0.pathPoints);
+        ASSERT_EQ(l.platforms.size(), at0.platforms.size());
+        for (size_t i = 0; i < l.platforms.size(); ++i)
+            EXPECT_EQ(l.platforms[i].center, at0.platforms[i].center) << i;
+        ASSERT_EQ(l.npcs.size(), at0.npcs.size());
+        for (size_t i = 0; i < l.npcs.size(); ++i)
+            EXPECT_EQ(l.npcs[i].position, at0.npcs[i].position) << i;
+        EXPECT_EQ(l.markers, at0.markers);
+
+        moved["npcs"][0]["position"][0] = shift.x + 7.5;  // off the platform's side
+        EXPECT_THAT(Lines(ParseLevel(moved.dump(), "a.json").faults),
+                    ElementsAre(HasSubstr(fmt::format("x {} is outside every platform",
+                                                      static_cast<float>(shift.x + 7.5)))));
+    }
 }
 
 // An NPC's feet may stand exactly on a platform's edge ("edges included"), also where the

@@ -7,15 +7,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "content/user_interface.h"
 #include "level_flow/inventory_data.h"
+#include "level_flow/sound_manager.h"
 #include "platform/core/screen.h"
+#include "platform/core/time.h"
 #include "platform/host/make_renderer.h"
 #include "platform/host/sdl/window.h"
+#include "platform/input/host_requests.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/png_writer.h"
@@ -27,6 +33,7 @@
 #include "tests/level_flow/level_flow_test_support.h"
 #include "tests/platform/host/skip_without_gl.h"
 #include "ui/game_assets.h"
+#include "ui/pause_flow.h"
 #include "ui/settings_toggle.h"
 #include "ui/ui_manager.h"
 
@@ -188,6 +195,185 @@ TEST_F(UserInterfaceTest, EveryScreenStaysInsideTheWindowAtAnySize) {
     }
 }
 
+// The pause button stands the game still under the pause panel; Resume counts in 3, 2, 1 over
+// 1.5 s of real time before the game goes on. Escape and losing the focus do the same, and Quit
+// asks the host to end the run.
+TEST_F(UserInterfaceTest, PauseStandsTheGameStillUntilResumeHasCountedIn) {
+    HostRequests::SetQuitOffered(true);  // a desktop host
+    UIManager& m = Open();
+    Tap(At(*m.playButton));
+    engine.RunFrames(40);
+    PauseFlow& pause = *PauseFlow::Instance;
+    ASSERT_TRUE(pause.pauseButton && pause.resumeButton && pause.quitButton);
+    Tap(At(*pause.pauseButton));
+    EXPECT_TRUE(Time::paused());
+    EXPECT_TRUE(pause.pausePanel->isOpen);
+    const double game = Time::time();
+    engine.RunFrames(30);
+    EXPECT_EQ(Time::time(), game) << "no game time while paused";
+
+    Tap(At(*pause.resumeButton));
+    EXPECT_FALSE(pause.pausePanel->isOpen);
+    ASSERT_TRUE(pause.countInText->object().activeSelf());
+    EXPECT_EQ(pause.countInText->text, "3");
+    engine.RunFrames(50);  // 1.04 s of real time, with the tap's release frame
+    EXPECT_EQ(pause.countInText->text, "1");
+    EXPECT_TRUE(Time::paused());
+    engine.RunFrames(25);
+    EXPECT_FALSE(Time::paused()) << "on after 1.5 s";
+    EXPECT_FALSE(pause.countInText->object().activeSelf());
+    engine.RunFrames(5);
+    EXPECT_GT(Time::time(), game);
+
+    HostRequests::RaiseBack();  // Escape
+    engine.Frame();
+    EXPECT_TRUE(pause.pausePanel->isOpen);
+    HostRequests::RaiseBack();  // Escape again: the count-in
+    engine.Frame();
+    EXPECT_FALSE(pause.pausePanel->isOpen);
+    EXPECT_TRUE(pause.holding());
+    HostRequests::RaisePause();  // the focus goes during the count-in: back to the panel
+    engine.Frame();
+    EXPECT_TRUE(pause.pausePanel->isOpen);
+    EXPECT_TRUE(Time::paused());
+
+    EXPECT_FALSE(HostRequests::quitRaised());
+    ASSERT_TRUE(pause.quitElement->activeInHierarchy());
+    Tap(At(*pause.quitButton));
+    EXPECT_TRUE(HostRequests::quitRaised());
+
+    // A host that cannot end the run (a browser's page) offers no Quit.
+    HostRequests::ResetForTests();
+    Tap(At(*pause.resumeButton));
+    engine.RunFrames(80);
+    HostRequests::RaiseBack();
+    engine.Frame();
+    ASSERT_TRUE(pause.pausePanel->isOpen);
+    EXPECT_FALSE(pause.quitElement->activeInHierarchy());
+}
+
+// The pause panel's settings are the main menu's: a change on either shows on the other and
+// holds, and sound switched off on one comes back at its own volume on the other.
+TEST_F(UserInterfaceTest, ThePausePanelsSettingsAreTheMenusSettings) {
+    UIManager& m = Open();
+    std::vector<SettingsToggle*> all;
+    m.object().GetComponentsInChildren(all, true);
+    SettingsToggle *menuSound = nullptr, *pauseSound = nullptr;
+    for (SettingsToggle* t : all) {
+        if (t->setting != SettingsToggle::Setting::Sound) continue;
+        const bool onPause = t->object().GetComponentInParent<PauseFlow>() &&
+                             t->transform().parent()->object().name() == "card" &&
+                             t->transform().parent()->parent()->object().name() == "Pause";
+        (onPause ? pauseSound : menuSound) = t;
+    }
+    ASSERT_TRUE(menuSound && pauseSound);
+    AudioSource& effect = *SoundManager::Instance->EffectsSources[0];
+    const float authored = effect.volume();
+    Tap(At(*menuSound));
+    EXPECT_EQ(effect.volume(), 0);
+    Tap(At(*m.playButton));
+    engine.RunFrames(40);
+    Tap(At(*PauseFlow::Instance->pauseButton));
+    EXPECT_EQ(pauseSound->icon->sprite.texture, GameAssets::i()->soundOffSprite.texture)
+        << "shows what the menu set";
+    Tap(At(*pauseSound));
+    EXPECT_EQ(effect.volume(), authored);
+    EXPECT_TRUE(SettingsToggle::IsOn(SettingsToggle::Setting::Sound));
+}
+
+// A win shows the marker reached and the coins it earned; the coins, saved at once, fly from
+// the reward to the counter while it counts up to the balance, which a restart keeps.
+TEST_F(UserInterfaceTest, AWinShowsItsMarkerAndRewardAndTheCoinsFlyToTheCounter) {
+    UIManager& m = Open();
+    Tap(At(*m.playButton));
+    engine.RunFrames(40);
+    GameManager::Instance->AwardWin(3);
+    EXPECT_EQ(LevelManager::Instance->Coins(), 30) << "saved as the spear lands";
+    GameManager::Instance->OnLevelComplete.Invoke(true);
+    engine.Frame();
+    EXPECT_EQ(m.markerText->text, "MARKER 3");
+    EXPECT_EQ(m.rewardsText->text, "+30");
+    EXPECT_EQ(m.coinsText->text, "0") << "counts up once the card has come";
+    int mostFlying = 0;
+    for (int i = 0; i < 150; ++i) {
+        engine.Frame();
+        mostFlying = std::max(mostFlying, static_cast<int>(m.coinsText->object().childCount()));
+    }
+    EXPECT_GE(mostFlying, 5) << "coins flew to the counter";
+    EXPECT_EQ(m.coinsText->text, "30");
+    EXPECT_EQ(PrefsStore::Current().GetInt(LevelManager::kCoinsKey, 0), 30);
+    Restart();
+    UIManager& again = Open();
+    EXPECT_EQ(again.coinsText->text, "30");
+}
+
+// Returns the laid-out node of the element named `name` under an element named `parent`.
+const UiNode* NodeOf(std::span<const UiNode> nodes, std::string_view parent,
+                     std::string_view name) {
+    for (const UiNode& n : nodes) {
+        const RectTransform* up = n.rect->parent();
+        if (n.rect->object().name() == name && up && up->object().name() == parent) return &n;
+    }
+    return nullptr;
+}
+
+// Screen heights of a node's lower and upper edges (the rectangle is upright).
+std::pair<float, float> Span(const UiNode& n) {
+    const float a = n.ToScreen({n.local.x, n.local.y}).y;
+    const float b = n.ToScreen({n.local.x, n.local.y + n.local.height}).y;
+    return {std::min(a, b), std::max(a, b)};
+}
+
+// The lose card's tip rises into place under its title and never slides up through it.
+TEST_F(UserInterfaceTest, TheLoseCardsTipNeverSlidesThroughItsTitle) {
+    UIManager& m = Open();
+    Tap(At(*m.playButton));
+    engine.RunFrames(40);
+    GameManager::Instance->OnLevelComplete.Invoke(false);
+    Canvas& canvas = *m.object().GetComponent<Canvas>();
+    int together = 0;
+    for (int i = 0; i < 180; ++i) {
+        engine.Frame();
+        const std::span<const UiNode> nodes = canvas.Layout();
+        const UiNode* title = NodeOf(nodes, "card", "title");
+        const UiNode* tip = NodeOf(nodes, "card", "tip");
+        if (!title || !tip || !title->graphic || !tip->graphic) continue;
+        if (!title->rect->object().activeInHierarchy() || !tip->rect->object().activeInHierarchy())
+            continue;
+        ++together;
+        EXPECT_LE(Span(*tip).second, Span(*title).first + 0.5f) << "frame " << i;
+    }
+    EXPECT_GT(together, 20) << "both showed for a while";
+}
+
+// The win screen's confetti flies over its dimmed backdrop and its card: drawn after them.
+TEST_F(UserInterfaceTest, TheWinConfettiFliesAboveTheDimmedScreen) {
+    UIManager& m = Open();
+    Tap(At(*m.playButton));
+    engine.RunFrames(40);
+    GameManager::Instance->OnLevelComplete.Invoke(true);
+    engine.RunFrames(30);
+    const std::span<const UiNode> nodes = m.object().GetComponent<Canvas>()->Layout();
+    size_t dim = nodes.size(), card = nodes.size(), pieces = 0, onScreen = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const SceneObject& o = nodes[i].rect->object();
+        const RectTransform* up = nodes[i].rect->parent();
+        if (!up || !nodes[i].graphic) continue;
+        if (up->object().name() == "Win" && o.name() == "dim") dim = i;
+        if (up->object().name() == "Win" && o.name() == "card") card = i;
+        if (o.name() == "piece" && o.activeInHierarchy()) {
+            EXPECT_GT(i, dim) << "drawn after the dimmed backdrop";
+            EXPECT_GT(i, card) << "and after the card";
+            ++pieces;
+            const Vec2 at = nodes[i].ToScreen({0, 0});
+            onScreen += at.x > 0 && at.x < 540 && at.y > 0 && at.y < 960;
+        }
+    }
+    EXPECT_LT(dim, nodes.size());
+    EXPECT_GT(pieces, 20u);
+    EXPECT_GT(onScreen, 20u) << "flying over the screen";
+}
+
 // Drawn with OpenGL in an offscreen window.
 class UserInterfaceLookTest : public UserInterfaceTest {
   protected:
@@ -261,7 +447,7 @@ TEST_F(UserInterfaceLookTest, EachScreenShowsItsBoldColours) {
     m.nextLevelButton->onClick.Invoke();
     engine.RunFrames(60);
     GameManager::Instance->OnLevelComplete.Invoke(false);
-    engine.RunFrames(90);
+    engine.RunFrames(150);
     Image lose = Shot("lose");
     const Color32 retry = PixelAt(lose, At(*m.restartLevelButton) + Vec2(130, 0));
     EXPECT_GT(retry.r, 200);

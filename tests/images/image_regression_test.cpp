@@ -43,11 +43,11 @@ void PrintTo(const Scene& scene, std::ostream* out) {
 // Frames picked by looking at the runs.
 const Scene kScenes[] = {
     {"main_menu", 1, 30},     // the title and the play button over the first level
-    {"level_start", 1, 90},   // the menu gone, the hero on the path, the enemies ahead
-    {"capture", 1, 130},      // the first enemy going onto the spear, blood flying
-    {"throw", 1, 370},        // the spear with three bodies in flight over the marker row
-    {"win_screen", 1, 540},   // "LEVEL 1 CLEARED" with its next button
-    {"lose_screen", 2, 425},  // "LEVEL FAILED" with its retry button
+    {"level_start", 1, 90},   // the menu gone, the hero waiting under the start line
+    {"capture", 1, 170},      // the first enemy going onto the spear, blood flying
+    {"throw", 1, 410},        // the spear with three bodies in flight over the marker row
+    {"win_screen", 1, 580},   // "LEVEL 1 CLEARED", the marker and the coins, its next button
+    {"lose_screen", 2, 540},  // "LEVEL FAILED" with its retry button, a second after the fall
 };
 
 constexpr const char* kSize = "270x480";  // half the game's size keeps the references small

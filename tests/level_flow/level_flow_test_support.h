@@ -30,6 +30,7 @@
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/files/temp_folder.h"
+#include "platform/input/host_requests.h"
 #include "platform/services/desktop/desktop_social_sdk.h"
 #include "platform/services/recording_analytics.h"
 #include "platform/services/recording_phone_bridge.h"
@@ -62,6 +63,7 @@ class FakeScreenFlow : public ComponentOf<FakeScreenFlow, ScreenFlow> {
 /// Puts every process-wide value of the level flow back to its process-start state.
 inline void ResetLevelFlowStatics() {
     LevelManager::ResetForTests();
+    HostRequests::ResetForTests();
     AndroidVibrationPlugin::ResetForTests();
     HapticFeedback::vibrator.reset();
     Application::SetDevelopmentRun(false);

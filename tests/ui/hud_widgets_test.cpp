@@ -39,6 +39,33 @@ TEST_F(HudWidgetsTest, APulseRunsBetweenTheScaleAndItsFactorAndPausesWhileDisabl
     EXPECT_NEAR(glm::distance(o.transform().localScale(), Vec3(2, 2, 1)), 0, 1e-4);
 }
 
+// Every scene reload cancels every tween; a button of the lasting user interface still pulses
+// whenever it shows: hidden at the reload and shown after it, or shown throughout.
+TEST_F(HudWidgetsTest, AButtonPulsesWheneverItShowsAfterAReload) {
+    for (const bool hiddenAtTheReload : {true, false}) {
+        SCOPED_TRACE(hiddenAtTheReload);
+        SceneObject& o = MakeElement(MakeCanvas().object(), {100, 100}, {200, 50}).object();
+        o.transform().SetLocalScale({2, 2, 1});
+        o.AddComponent<ButtonAnimator>();
+        engine.RunFrames(10);
+        if (hiddenAtTheReload) o.SetActive(false);
+        Tweener::CancelAll();  // what a reload does
+        if (hiddenAtTheReload) {
+            engine.RunFrames(5);
+            o.SetActive(true);
+        }
+        engine.Frame();
+        const Vec3 shown = o.transform().localScale();
+        EXPECT_NEAR(glm::distance(shown, Vec3(2, 2, 1)), 0, 0.02f) << "from its own scale";
+        engine.RunFrames(20);
+        EXPECT_LT(o.transform().localScale().x, shown.x - 0.1f) << "pulsing again";
+        engine.RunFrames(60);
+        EXPECT_GE(o.transform().localScale().x, 1.6f - 1e-4f);
+        EXPECT_LE(o.transform().localScale().x, 2 + 1e-4f);
+        DestroyImmediate(o);
+    }
+}
+
 TEST_F(HudWidgetsTest, TheFrameRateLabelShowsOneRealFrameOncePerRealSecond) {
     engine.SetFixedFrameTime(0);
     Time::SetTimeScale(0.1f);

@@ -126,9 +126,23 @@ TEST_F(UIManagerTest, NextLevelSavesAtOnceFadesOutReloadsAndFadesBackIn) {
     EXPECT_EQ(m.fadeImage->color.a, 1);
 }
 
+// The lose screen waits a second after the hero was knocked over, so that the fall is seen,
+// and the in-game screen stays until it comes.
+TEST_F(UIManagerTest, TheLoseScreenComesASecondAfterTheFall) {
+    UIManager& m = Start(4);
+    GameManager::Instance->OnLevelComplete.Invoke(false);
+    Run(0.9f);
+    EXPECT_FALSE(m.losePanel->isOpen);
+    EXPECT_TRUE(m.ingamePanel->isOpen);
+    Run(0.2f);
+    EXPECT_TRUE(m.losePanel->isOpen);
+    EXPECT_FALSE(m.ingamePanel->isOpen);
+}
+
 TEST_F(UIManagerTest, RestartKeepsTheLevelAndItsLabel) {
     UIManager& m = Start(4);
     GameManager::Instance->OnLevelComplete.Invoke(false);
+    Run(1.1f);
     EXPECT_TRUE(m.losePanel->isOpen);
     EXPECT_FALSE(m.winPanel->isOpen);
     EXPECT_FALSE(m.ingamePanel->isOpen);
@@ -169,15 +183,31 @@ TEST_F(UIManagerTest, TapsDuringTheFadeDoNothingAndNeverReachTheGame) {
     EXPECT_TRUE(Input::GetPointerDown());
 }
 
-TEST_F(UIManagerTest, TheLeftRightHintGoesInTheFrameOfTheFirstTouch) {
+// The steering hint stays until it has been followed: the press that starts the level leaves
+// it, a drag to the side takes it away, and so does a while of play with the finger down.
+TEST_F(UIManagerTest, TheLeftRightHintGoesOnceTheFingerDragsSidewaysOrHasPlayedAWhile) {
     UIManager& m = Start();
     m.ShowLeftRightControl();
     EXPECT_TRUE(m.leftRightPanel->activeSelf());
     engine.RunFrames(5);
-    EXPECT_TRUE(m.leftRightPanel->activeSelf());
-    pointer->Press({20, 20});
+    pointer->Press({200, 300});
+    engine.RunFrames(5);
+    EXPECT_TRUE(m.leftRightPanel->activeSelf()) << "a press alone";
+    pointer->MoveTo({200 + 0.04f * 540, 300});
     engine.Frame();
-    EXPECT_FALSE(m.leftRightPanel->activeSelf());
+    EXPECT_TRUE(m.leftRightPanel->activeSelf()) << "not far enough yet";
+    pointer->MoveTo({200 + 0.06f * 540, 300});
+    engine.Frame();
+    EXPECT_FALSE(m.leftRightPanel->activeSelf()) << "dragged to the side";
+    pointer->Release();
+    engine.Frame();
+
+    m.ShowLeftRightControl();
+    pointer->Press({200, 300});
+    engine.RunFrames(195);  // 3.9 s held still
+    EXPECT_TRUE(m.leftRightPanel->activeSelf());
+    engine.RunFrames(10);
+    EXPECT_FALSE(m.leftRightPanel->activeSelf()) << "4 s of play";
 }
 
 TEST_F(UIManagerTest, CoinsFlyToTheLabelWhileItCountsUpToTheSavedBalance) {

@@ -17,9 +17,11 @@ int RunDesktopLoop(FrameDriver& driver, const DesktopLoopOptions& options) {
     for (;;) {
         if (window) {
             (void)window->PumpEvents();  // the driver reads the quit request itself
-            // Paused while another window has the focus: no game time passes, and the wait for
-            // events keeps the processor idle.
+            // Paused while another window has the focus: one frame shows the game's own pause
+            // (it heard the focus go), then no frame runs and the wait for events keeps the
+            // processor idle.
             if (window->focusLost() && !window->quitRequested() && !stop()) {
+                if (!driver.Step()) break;
                 while (window->focusLost() && !window->quitRequested() && !stop())
                     window->WaitEvents(kPausedWait);
                 driver.Resume();

@@ -8,10 +8,12 @@
 //   return RunDesktopLoop(run, {.window = run.window(), .fps = run.fps(),
 //                               .stopRequested = [&] { return run.stopRequested(); }});
 //
-// While the window has lost the focus to another window, the game is paused: the loop waits
-// for events with the processor idle, and the first frame after the pause counts no real time
-// (FrameDriver::Resume). A quit request (the close button, Escape) or `stopRequested` ends the
-// pause at once; the driver itself sees the quit request and makes that frame its last.
+// While the window has lost the focus to another window, the game is paused: one frame runs so
+// that the game shows its own pause (the window asked for it, HostRequests::RaisePause), then
+// the loop waits for events with the processor idle, and the first frame after the pause
+// counts no real time (FrameDriver::Resume). A quit request (the close button) or
+// `stopRequested` ends the pause at once; the driver itself sees the quit request and makes
+// that frame its last.
 
 #include <functional>
 

@@ -10,7 +10,9 @@
 #include <fmt/format.h>
 
 #include "platform/core/screen.h"
+#include "platform/host/sdl/window_fit.h"
 #include "platform/host/sdl/x11_window_watch.h"
+#include "platform/input/host_requests.h"
 #include "platform/input/pointer_tracker.h"
 #include "platform/render/gl/driver_allocations.h"
 
@@ -126,6 +128,25 @@ void SetContextAttributes(int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, std::max(samples, 0));
 }
 
+#ifndef __EMSCRIPTEN__
+// Shrinks `window` (made at `wanted`) to fit the usable area of its display with its frame,
+// keeping its shape, and centres it there.
+void FitToDisplay(SDL_Window* window, WindowSize wanted) {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;  // unknown: as asked
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+        frame = {.top = kTitleBarAllowance};
+    const WindowSize fitted = FitWindow(wanted, {usable.w, usable.h}, frame);
+    if (fitted == wanted) return;
+    SDL_SetWindowSize(window, fitted.width, fitted.height);
+    SDL_SetWindowPosition(
+        window, usable.x + frame.left + (usable.w - frame.left - frame.right - fitted.width) / 2,
+        usable.y + frame.top + (usable.h - frame.top - frame.bottom - fitted.height) / 2);
+}
+#endif
+
 // Tells whether SDL counts `finger` among those on the touch device `touch` now.
 bool FingerOnScreen(SDL_TouchID touch, SDL_FingerID finger) {
     const int count = SDL_GetNumTouchFingers(touch);
@@ -196,7 +217,10 @@ struct Window::Impl {
                 quit = true;
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE) quit = true;
+                // Escape (and a phone's Back) is the game's: it pauses, or resumes.
+                if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) &&
+                    !e.key.repeat)
+                    HostRequests::RaiseBack();
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
                 break;
             case SDL_WINDOWEVENT:
@@ -206,6 +230,7 @@ struct Window::Impl {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     ReleasePointer();
                     focusLost = true;
+                    HostRequests::RaisePause();
                 }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusLost = false;
                 break;
@@ -263,6 +288,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     auto impl = std::make_unique<Impl>();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+#ifndef __EMSCRIPTEN__
+    // A window a person sees is made hidden, fitted to the display, then shown.
+    if (!options.offscreen) flags |= SDL_WINDOW_HIDDEN;
+#endif
     // Multisampling where the driver offers it; without, the same window with none. Chosen by
     // the driver: a software renderer gets none.
     const bool automatic = options.multisamples == WindowOptions::kAutoMultisamples;
@@ -293,6 +322,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
             SDL_GetCurrentVideoDriver(), SDL_GetError());
         return nullptr;
     }
+#ifndef __EMSCRIPTEN__  // the page lays its canvas out itself
+    if (!options.offscreen) {
+        FitToDisplay(impl->window, {std::max(1, options.width), std::max(1, options.height)});
+        SDL_ShowWindow(impl->window);
+    }
+#endif
     impl->watch.emplace(impl->window);
     SDL_GL_MakeCurrent(impl->window, impl->context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // may be unsupported; harmless

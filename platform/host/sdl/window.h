@@ -24,8 +24,14 @@
 // In a browser (emscripten) the window is the page's canvas with a WebGL 2 context; it takes
 // the canvas's size as the page lays it out, in device pixels (sharp on a 3x screen).
 //
-// Desktop conventions: F11 switches between the window and the whole screen; while the window
-// has lost the focus to another one, focusLost() is true and the desktop loop pauses the game.
+// A window a person sees (on a desktop) never starts larger than the usable area of its
+// display: it keeps its shape and shrinks to fit with its frame (window_fit.h), then it is
+// centred there.
+//
+// Desktop conventions: F11 switches between the window and the whole screen; Escape asks the
+// game to go back (HostRequests::RaiseBack: it pauses or resumes); while the window has lost
+// the focus to another one, focusLost() is true, the game is asked to pause
+// (HostRequests::RaisePause) and the desktop loop waits. The close button quits.
 //
 // SDL is told to leave SIGINT and SIGTERM alone: the program handles them.
 
@@ -61,7 +67,7 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     /// Handles every pending event; returns true once the user has asked to quit (the close
-    /// button, Escape) or another X client destroyed the window, and from then on.
+    /// button) or another X client destroyed the window, and from then on.
     [[nodiscard]] bool PumpEvents();
     /// Waits up to `milliseconds` for an event, then handles every pending one (as PumpEvents).
     void WaitEvents(int milliseconds);

@@ -360,5 +360,35 @@ TEST_F(LifecycleTest, OnlyComponentsWithAnUpdateHookAreWalked) {
     EXPECT_EQ(detail::HooksOf<Probe>(), detail::kHookUpdate | detail::kHookLateUpdate);
 }
 
+// While the game is paused no game time passes: frames run (and count, and real time goes on)
+// with a frame time of 0 and no physics step; the time scale is kept for when it goes on.
+TEST_F(LifecycleTest, APausedGameRunsFramesWithoutGameTime) {
+    class Stepper : public ComponentOf<Stepper> {
+      public:
+        int steps = 0;
+        float seenDelta = -1;
+        void OnFixedUpdate() override { ++steps; }
+        void OnUpdate() override { seenDelta = Time::deltaTime(); }
+    };
+    auto& s = CreateObject("s").AddComponent<Stepper>();
+    engine.SetFixedFrameTime(0.05f);
+    Time::SetTimeScale(0.5f);
+    engine.Frame();
+    const int steps = s.steps;
+    const double game = Time::time(), real = Time::unscaledTime();
+    const uint64_t frames = Time::frameCount();
+    Time::SetPaused(true);
+    engine.RunFrames(10);
+    EXPECT_EQ(s.steps, steps);
+    EXPECT_EQ(s.seenDelta, 0);
+    EXPECT_EQ(Time::time(), game);
+    EXPECT_NEAR(Time::unscaledTime() - real, 0.5, 1e-6);
+    EXPECT_EQ(Time::frameCount(), frames + 10);
+    Time::SetPaused(false);
+    engine.Frame();
+    EXPECT_FLOAT_EQ(s.seenDelta, 0.025f) << "the time scale is still 0.5";
+    EXPECT_GT(s.steps, steps);
+}
+
 }  // namespace
 }  // namespace skewer

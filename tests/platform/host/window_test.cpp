@@ -16,6 +16,7 @@
 #include "platform/core/screen.h"
 #include "platform/host/sdl/sdl_pointer_source.h"
 #include "platform/host/sdl/window.h"
+#include "platform/input/host_requests.h"
 #include "platform/input/input.h"
 #include "platform/render/gl/gl_render_backend.h"
 #include "tests/platform/host/skip_without_gl.h"
@@ -195,6 +196,30 @@ TEST_F(WindowTest, LosingTheFocusLetsGoOfAHeldButtonOrFinger) {
         EXPECT_FALSE(s.held);
         EXPECT_EQ(s.position, c.at);
     }
+}
+
+// Escape is the game's (it pauses or resumes), not a quit; losing the focus asks the game to
+// pause. Both reach the game as host requests.
+TEST_F(WindowTest, EscapeAndLosingTheFocusAskTheGameToPauseAndQuitNothing) {
+    HostRequests::ResetForTests();
+    SDL_Event escape{};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&escape);
+    EXPECT_FALSE(window->PumpEvents());
+    EXPECT_FALSE(window->quitRequested());
+    EXPECT_TRUE(HostRequests::TakeBack());
+    EXPECT_FALSE(HostRequests::TakeBack()) << "taken once";
+    EXPECT_FALSE(HostRequests::TakePause());
+
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    EXPECT_FALSE(window->PumpEvents());
+    EXPECT_TRUE(HostRequests::TakePause());
+    EXPECT_FALSE(HostRequests::TakeBack());
+    HostRequests::ResetForTests();
 }
 
 TEST_F(WindowTest, F11SwitchesToTheWholeScreenAndBack) {

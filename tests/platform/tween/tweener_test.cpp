@@ -210,5 +210,30 @@ TEST_F(TweenTest, VectorAndRotationValueTweensInterpolateAndEndExactly) {
     EXPECT_EQ(q, target);
 }
 
+// While the game is paused every tween stands still, also one that ignores the time scale (a
+// slow-motion ramp), except one set to run while paused (the interface's), which runs on real
+// time.
+TEST_F(TweenTest, WhileTheGameIsPausedOnlyTweensThatRunWhilePausedMove) {
+    float game = 0, realTime = 0, interface = 0;
+    Tweener::Value(nullptr, 0.0f, 1.0f, 1.0f, [&](float v) { game = v; });
+    Tweener::Value(nullptr, 0.0f, 1.0f, 1.0f, [&](float v) {
+        realTime = v;
+    }).SetIgnoreTimeScale(true);
+    Tweener::Value(nullptr, 0.0f, 1.0f, 1.0f, [&](float v) { interface = v; })
+        .SetIgnoreTimeScale(true)
+        .SetRunWhilePaused(true);
+    engine.RunFrames(2);  // 0.2 s
+    Time::SetPaused(true);
+    engine.RunFrames(3);
+    EXPECT_NEAR(game, 0.2f, 1e-5f);
+    EXPECT_NEAR(realTime, 0.2f, 1e-5f);
+    EXPECT_NEAR(interface, 0.5f, 1e-5f);
+    Time::SetPaused(false);
+    engine.Frame();
+    EXPECT_NEAR(game, 0.3f, 1e-5f);
+    EXPECT_NEAR(realTime, 0.3f, 1e-5f);
+    EXPECT_NEAR(interface, 0.6f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace skewer

@@ -159,5 +159,41 @@ TEST_F(PointerRoutingTest, ATapWithinOneFrameClicksAndAHeldButtonShowsItIsPresse
     EXPECT_EQ(button.targetGraphic->drawColor(), normal);
 }
 
+// When play becomes live with a finger down that a screen took, the finger is handed over to the
+// game: the game sees it pressed in the next frame, then held and moved and released, and the
+// button it went down on never hears of it again.
+TEST_F(PointerRoutingTest, AFingerHandedOverIsTheGamesAndClicksNothing) {
+    SceneObject& root = MakeCanvas().object();
+    int clicks = 0;
+    MakeButton(root, {270, 480}, {200, 100}, clicks);
+    pointer->Press({300, 500});
+    engine.Frame();
+    ASSERT_FALSE(Input::GetPointer()) << "taken by the button";
+    Input::Current()->HandOverHeldFinger();
+    engine.Frame();
+    EXPECT_TRUE(Input::GetPointerDown()) << "pressed anew for the game";
+    EXPECT_TRUE(Input::GetPointer());
+    engine.Frame();
+    EXPECT_FALSE(Input::GetPointerDown()) << "one press edge";
+    EXPECT_TRUE(Input::GetPointer());
+    pointer->MoveTo({320, 480});
+    engine.Frame();
+    EXPECT_EQ(Input::pointerPosition(), Vec2(320, 480));
+    pointer->Release();
+    engine.Frame();
+    EXPECT_TRUE(Input::GetPointerUp()) << "the release is the game's";
+    EXPECT_EQ(clicks, 0) << "the button never hears of it";
+
+    // A finger lifted before the hand-over takes effect hands over nothing.
+    pointer->Press({300, 500});
+    engine.Frame();
+    Input::Current()->HandOverHeldFinger();
+    pointer->Release();
+    engine.Frame();
+    EXPECT_FALSE(Input::GetPointerDown());
+    EXPECT_FALSE(Input::GetPointerUp());
+    EXPECT_EQ(clicks, 1) << "an ordinary click";
+}
+
 }  // namespace
 }  // namespace skewer::test
