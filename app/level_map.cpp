@@ -211,15 +211,15 @@ void DrawThrow(Pen& pen, const LevelDesc& level, const LevelForecast& f) {
     const Vec2 start = pen.At(content::ThrowStart(f.course, 0));
     const Vec2 left = pen.At(content::ThrowStart(f.course, -level.clampX));
     const Vec2 right = pen.At(content::ThrowStart(f.course, level.clampX));
-    const Vec2 last = pen.At(content::ThrowLanding(level, level.markers.size()));
+    const Vec2 last = pen.At(content::ThrowLanding(level, f.course, level.markers.size()));
     pen.Polygon({left, right, last}, WithAlpha(colour::kThrow, 0.14f));
     pen.Line(start, last, 1.5f, WithAlpha(colour::kThrow, 0.8f));
     pen.Disc(start, 4, colour::kThrow);
     pen.Label("throw", start + Vec2(6, -4), kSmallText, colour::kThrow);
     for (size_t bodies = 1; bodies <= level.markers.size(); ++bodies)
-        pen.Disc(pen.At(content::ThrowLanding(level, bodies)), 2.5f, colour::kThrow);
-    // With no body on it the spear falls short.
-    pen.Cross(pen.At(content::ThrowLanding(level, 0)) + Vec2(-9, 0), 4, 2, colour::kThrow);
+        pen.Disc(pen.At(content::ThrowLanding(level, f.course, bodies)), 2.5f, colour::kThrow);
+    // With no body on it the spear falls short, half way to the first marker.
+    pen.Cross(pen.At(content::ThrowLanding(level, f.course, 0)), 4, 2, colour::kThrow);
 }
 
 void DrawNpcs(Pen& pen, const LevelDesc& level, const LevelForecast& f) {

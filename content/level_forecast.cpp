@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "combat/npc.h"
+#include "combat/player_controller.h"
 #include "content/level_ground.h"
 #include "content/npc_builder.h"
 #include "content/spear_builder.h"
@@ -113,6 +115,7 @@ Meeting Meet(const LevelDesc& level, const LevelCourse& course, const NpcDesc& n
     const float reach = level.clampX + SpearHeadCentre() + kSpearTriggerLength + body;
     Vec3 at = npc.position;
     bool chasing = false;
+    bool gaveUp = false;  // passed by the hero: it stands for good
     const std::vector<CourseFrame>& frames = course.frames();
     for (size_t i = 0; i + 1 < frames.size(); ++i) {  // the last frame ends the run
         const CourseFrame& f = frames[i];
@@ -121,7 +124,12 @@ Meeting Meet(const LevelDesc& level, const LevelCourse& course, const NpcDesc& n
         const float distance = glm::distance(at, model);
         // Far away and standing still: nothing happens in this frame.
         if (!chasing && distance >= radius && distance > reach) continue;
-        chasing = distance < radius;
+        chasing = !gaveUp && distance < radius;
+        // An NPC the hero has passed gives up the chase (combat/npc.h) and stands where it is.
+        if (chasing && glm::dot(at - model, f.forward) < -Npc::kGiveUpBehind) {
+            gaveUp = true;
+            chasing = false;
+        }
         if (chasing && speed > 0) {
             Vec3 toModel = model - at;
             toModel.y = 0;
@@ -221,10 +229,16 @@ size_t ThrowMarker(const LevelDesc& level, size_t bodies) {
     return std::min(bodies, level.markers.size());
 }
 
-Vec3 ThrowLanding(const LevelDesc& level, size_t bodies) {
+Vec3 ThrowLanding(const LevelDesc& level, const LevelCourse& course, size_t bodies, float steer) {
     const size_t k = ThrowMarker(level, bodies);
     if (k >= 1) return level.markers[k - 1];
-    return level.markers.front();  // no body: it falls at the start of the row
+    // No body: it falls short, PlayerController::kShortThrowShare of the way to the first
+    // marker, at the marker's height.
+    const Vec3 start = ThrowStart(course, steer);
+    const Vec3 first = level.markers.front();
+    Vec3 end = start + (first - start) * PlayerController::kShortThrowShare;
+    end.y = first.y;
+    return end;
 }
 
 int LevelForecast::mostBodies() const {

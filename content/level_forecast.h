@@ -10,13 +10,15 @@
 //   if (!f.npcs[3].met) ...                          // the hero can never reach npcs[3]
 //   for (const BodyLanding& l : f.npcs[2].landings)  // a big NPC: where its group appears
 //       if (!l.platform) ...                         // it falls off the level
-//   const Vec3 end = ThrowLanding(level, 5);         // where a throw with 5 bodies lands
+//   const Vec3 end = ThrowLanding(level, f.course, 5);  // where a throw with 5 bodies lands
 //
 // The rules (units, seconds of game time):
 // - The hero runs along the path curve at path.speed and faces along it; its model steers up
 //   to clampX to either side. The forecast steers at its best: straight at each NPC.
 // - An NPC stands until the hero's model is closer than its detectionRadius, then runs
-//   straight at the model along the ground at runningSpeed, for as long as it stays closer.
+//   straight at the model along the ground at runningSpeed, for as long as it stays closer;
+//   once the model has passed it (it lies more than Npc::kGiveUpBehind behind him along the
+//   path) it gives up for good and stands where it is.
 // - An ordinary NPC is taken when its body reaches the spear's head (held on the hero's right,
 //   2.8 to 3.9 units ahead); a big one is struck when its body reaches the shield (held before
 //   the chest, 0.4 to 1.3 units ahead). The hero meets nothing once the path has ended.
@@ -28,8 +30,9 @@
 //   and gives nothing.
 // - The throw starts at the spear's head, raised over the hero's right shoulder at the end of
 //   the path (3.4 units up, 2.7 ahead), and flies along an arc 2 units high onto marker k for
-//   k bodies (the last marker when there are fewer markers); with no body it falls at the
-//   start of the marker row. Bodies that join the spear in flight do not change where it lands.
+//   k bodies (the last marker when there are fewer markers); with no body it falls short, half
+//   way from there to the first marker. Bodies that join the spear in flight do not change
+//   where it lands, and a big NPC meeting the thrown spear changes nothing.
 // tests/content/level_forecast_test.cpp plays levels in the real game and holds each rule to it.
 
 #include <array>
@@ -131,8 +134,10 @@ struct LevelForecast {
 /// Returns where the throw starts: the spear's head raised at the end of the path with the
 /// model steered `steer` units to the right.
 [[nodiscard]] Vec3 ThrowStart(const LevelCourse& course, float steer);
-/// Returns where a throw with `bodies` bodies on the spear lands.
-[[nodiscard]] Vec3 ThrowLanding(const LevelDesc& level, size_t bodies);
+/// Returns where a throw with `bodies` bodies on the spear lands, thrown with the model steered
+/// `steer` units to the right: on its marker, or, with no body, short of the first marker.
+[[nodiscard]] Vec3 ThrowLanding(const LevelDesc& level, const LevelCourse& course, size_t bodies,
+                                float steer = 0);
 /// Returns the marker a throw with `bodies` bodies lands on, counting from 1; 0: none (short).
 [[nodiscard]] size_t ThrowMarker(const LevelDesc& level, size_t bodies);
 

@@ -152,12 +152,15 @@ void CheckReach(const LevelDesc& level, const LevelForecast& forecast, Warnings&
     }
 }
 
-// ---- The throw: NPCs in its way -------------------------------------------------------------
+// ---- The throw: ordinary NPCs in its way ---------------------------------------------------
+// Once thrown the spear is not the hero's: a big NPC it meets changes nothing, so only ordinary
+// NPCs are looked at (they join the spear).
 
 void CheckThrowWay(const LevelDesc& level, const LevelForecast& forecast, Warnings& out) {
     const float steer = level.clampX;
     for (size_t i = 0; i < level.npcs.size(); ++i) {
         const NpcDesc& npc = level.npcs[i];
+        if (npc.big) continue;
         const float body = BodyRadius(NpcHeight(npc.big));
         std::string where;
         bool inRow = false;
@@ -174,27 +177,24 @@ void CheckThrowWay(const LevelDesc& level, const LevelForecast& forecast, Warnin
         // The flight from anywhere the hero may end up to any place the spear may land.
         for (size_t n = 1; n <= level.markers.size() + 1 && where.empty(); ++n) {
             const size_t bodies = n % (level.markers.size() + 1);  // 1, 2, ..., and 0 last
-            const Vec3 end = ThrowLanding(level, bodies);
             for (const float s : {-steer, 0.0f, steer}) {
+                const Vec3 end = ThrowLanding(level, forecast.course, bodies, s);
                 if (GroundDistance(npc.position, ThrowStart(forecast.course, s), end) >
                     kSpearHeadReach + body)
                     continue;
                 where =
                     fmt::format("stands in the throw's flight to {}",
-                                bodies == 0 ? std::string("the start of the marker row")
+                                bodies == 0 ? std::string("where a throw with no body falls short")
                                             : fmt::format("marker {}", ThrowMarker(level, bodies)));
                 break;
             }
         }
         if (where.empty()) continue;
-        out.push_back(
-            {NpcField(i),
-             fmt::format("the {} {}: the thrown spear will meet it ({})", Kind(npc), where,
-                         npc.big ? "a big NPC there knocks the hero over and the "
-                                   "level is lost"
-                                 : "it joins the spear in flight, but the throw "
-                                   "still lands where it was aimed"),
-             {npc.position}});
+        out.push_back({NpcField(i),
+                       fmt::format("the NPC {}: the thrown spear will meet it (it joins the spear "
+                                   "in flight, but the throw still lands where it was aimed)",
+                                   where),
+                       {npc.position}});
     }
 }
 
@@ -285,7 +285,7 @@ constexpr NamedCheck kChecks[] = {
     {"path on platform tops", CheckPath},
     {"NPCs not buried", CheckNpcsBuried},
     {"NPCs within reach", CheckReach},
-    {"NPCs out of the throw's way", CheckThrowWay},
+    {"ordinary NPCs out of the throw's way", CheckThrowWay},
     {"big NPCs' bodies land on the ground", CheckLandings},
     {"no more big NPCs than groups a level makes", CheckGroupBound},
     {"markers on platform tops", CheckMarkers},

@@ -1,9 +1,9 @@
 #pragma once
 // Level warnings: what a valid level does that its designer most probably did not mean, found
 // from the level's forecast (content/level_forecast.h): feet, markers or the path that stand on
-// no platform top or inside a box, NPCs the hero can never reach or that stand in the throw's
-// way, big NPCs whose bodies land off the ground or past the end of the path, fewer markers
-// than bodies, and levels that cannot be won. A warning never keeps a level from being
+// no platform top or inside a box, NPCs the hero can never reach, ordinary NPCs that stand in
+// the throw's way, big NPCs whose bodies land off the ground or past the end of the path, fewer
+// markers than bodies, and levels that cannot be won. A warning never keeps a level from being
 // played; `skewer --check-levels` prints them after the faults, and `--strict` counts them as
 // faults.
 //

@@ -145,9 +145,34 @@ TEST_F(ForecastPlayTest, TheThrowStartsAndLandsWhereTheForecastSays) {
         << seen.throwStart->x << " " << seen.throwStart->y << " " << seen.throwStart->z;
     int bodies = 0;
     ASSERT_EQ(std::sscanf(seen.result.c_str(), "level 1 won bodies=%d", &bodies), 1) << seen.result;
-    EXPECT_LT(glm::distance(*seen.throwEnd, content::ThrowLanding(level, bodies)), 0.05f);
+    EXPECT_LT(glm::distance(*seen.throwEnd, content::ThrowLanding(level, forecast.course, bodies,
+                                                                  seen.modelOffset)),
+              0.05f);
     EXPECT_THAT(seen.result, testing::HasSubstr(
                                  "marker=" + std::to_string(content::ThrowMarker(level, bodies))));
+}
+
+// A throw with no body falls short, half way to the first marker, where the forecast says (the
+// preview's cross and the warnings about NPCs in the throw's way use that place).
+TEST_F(ForecastPlayTest, AThrowWithNoBodyFallsShortWhereTheForecastSays) {
+    const LevelDesc level = Write(R"({ "format": 1,
+        "path": { "points": [[0, 0, 0], [1, 0, 12], [0, 0, 24]], "speed": 6 },
+        "platforms": [ { "center": [0, -0.5, 20], "size": [8, 1, 50] } ],
+        "npcs": [],
+        "markers": [[0, 0, 30], [0.5, 0, 32.5], [0, 0, 35]] })");
+    const LevelForecast forecast = content::ForecastLevel(level);
+    const Seen seen = Play(1);
+    ASSERT_TRUE(seen.throwStart && seen.throwEnd) << seen.result;
+    EXPECT_THAT(seen.result, testing::HasSubstr("lost bodies=0"));
+    EXPECT_THAT(seen.result, testing::HasSubstr("reason=empty-spear"));
+    const Vec3 landing = content::ThrowLanding(level, forecast.course, 0, seen.modelOffset);
+    EXPECT_LT(glm::distance(*seen.throwEnd, landing), 0.05f)
+        << seen.throwEnd->x << " " << seen.throwEnd->y << " " << seen.throwEnd->z;
+    // Short of the row, half way from the throw's start.
+    const Vec3 start = content::ThrowStart(forecast.course, seen.modelOffset);
+    EXPECT_LT(landing.z, level.markers.front().z - 1);
+    EXPECT_NEAR(landing.z, (start.z + level.markers.front().z) / 2, 1e-3f);
+    EXPECT_EQ(landing.y, level.markers.front().y);
 }
 
 }  // namespace

@@ -143,16 +143,22 @@ const WarningCase kCases[] = {
        "the NPC stands in the marker row, by marker 3: the thrown spear will "
        "meet it (it joins the spear in flight, but the throw still lands "
        "where it was aimed)"}}},
-    {"BigInTheThrowsFlight",
+    {"NpcInTheThrowsFlight",
+     [](json& d) {
+         d["markers"] = {{0, 0, 40}, {0, 0, 42.5}};
+         d["npcs"].push_back(Npc(0, 36, {{"detectionRadius", 0}}));
+     },
+     {{"npcs[1].position", "beyond the end of the path"},
+      {"npcs[1].position",
+       "the NPC stands in the throw's flight to marker 1: the thrown spear will meet it (it "
+       "joins the spear in flight, but the throw still lands where it was aimed)"}}},
+    // Once thrown, the spear is not the hero's: a big NPC in its way changes nothing.
+    {"BigInTheThrowsFlightChangesNothing",
      [](json& d) {
          d["markers"] = {{0, 0, 40}, {0, 0, 42.5}};
          d["npcs"].push_back(Npc(0, 36, {{"big", true}, {"detectionRadius", 0}}));
      },
-     {{"npcs[1].position", "beyond the end of the path"},
-      {"npcs[1].position",
-       "the big NPC stands in the throw's flight to marker 1: the thrown "
-       "spear will meet it (a big NPC there knocks the hero over and the "
-       "level is lost)"}}},
+     {{"npcs[1].position", "beyond the end of the path"}}},
     // Big NPCs' bodies.
     {"BigWhoseBodyLandsPastTheEnd",
      [](json& d) {
