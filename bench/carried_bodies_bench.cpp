@@ -20,6 +20,7 @@
 #include "bench/headless_game.h"
 #include "combat/player_controller.h"
 #include "combat/spear.h"
+#include "content/level_start_gate.h"
 #include "content/spear_builder.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
@@ -53,7 +54,9 @@ class HeldPointer final : public PointerSource {
   public:
     PointerState Read() override {
         const Ref<PlayerController>& hero = PlayerController::Instance;
-        if (!hero || !hero->enabled()) {
+        // A level that waits for its first press gets it as the hero's hold.
+        const LevelStartGate* gate = LevelStartGate::Instance.get();
+        if (!hero || !(hero->enabled() || (gate && gate->waitingForPress()))) {
             if (held_) tracker_.Release(tracker_.position());
             held_ = false;
         } else if (!held_ || !(hero == pressedFor_)) {

@@ -230,7 +230,14 @@ CodeLevelGame::CodeLevelGame(content::LevelDesc level, std::unique_ptr<PointerSo
     services.Register(engine);
     content::RegisterGameScenes(content);
     engine.scenes().Load(content::kStartScene);
-    if (!RunUntil(engine, [] { return LevelStarted(); })) {
+    // With the screens the main menu holds the level until play is pressed: its scene and
+    // hero are there first.
+    const auto loaded = [] {
+        const PlayerController* hero = PlayerController::Instance.get();
+        return GameManager::Instance && hero && hero->spear();
+    };
+    if (!RunUntil(engine, screens ? std::function<bool()>(loaded)
+                                  : std::function<bool()>([] { return LevelStarted(); }))) {
         error_ = "the level never started";
         return;
     }
