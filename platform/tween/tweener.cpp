@@ -82,6 +82,10 @@ void TweenHandle::Cancel() {
 
 Tweener::Tweener() : previous_(current) {
     current = this;
+    cores_.reserve(kReservedTweens);
+    callbacks_.reserve(kReservedTweens);
+    incomingCores_.reserve(kReservedTweens);
+    incoming_.reserve(kReservedTweens);
 }
 
 Tweener::~Tweener() {
