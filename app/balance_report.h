@@ -5,7 +5,8 @@
 // app/balance_results.h, and app/balance_run.* plays the runs.
 //
 // Use:
-//   std::vector<LevelSummary> rows = ...;   // Summarize(...) for each level, in file order
+//   std::vector<LevelSummary> rows;                     // Summarize(...) for each level,
+//   rows.push_back(Summarize(1, "01-start", runs, 1 / 60.0));   // in file order
 //   std::string table = FormatMarkdown(header, rows);   // balance.md
 //   std::string chart = FormatSvg(header, rows);        // balance.svg
 

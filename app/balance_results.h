@@ -7,7 +7,7 @@
 // Use:
 //   RunOutcome o = ReadRunOutcome(3, {.code = 0}, "level 3 lost bodies=1 frames=90 "
 //                                 "reason=knocked-over time=1.50\n", "");
-//   if (!o.result) fail(o.error);
+//   if (!o.result) Log::Error(o.error);
 //   LevelSummary s = Summarize(3, "03-crowd", resultsOfLevel3, 1 / 60.0);
 //   const Interval range = s.winRange();            // percent
 

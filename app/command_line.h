@@ -5,7 +5,10 @@
 //
 // Use (app/main.cpp):
 //   app::ParseResult parsed = app::ParseCommandLine({argv + 1, argv + argc});
-//   if (!parsed.options) { print parsed.message; return parsed.exitCode; }
+//   if (!parsed.options) {
+//       std::cerr << parsed.message;
+//       return parsed.exitCode;
+//   }
 //
 // Adding an option: a field in Options (with its default), then one line in AddOptions
 // (command_line.cpp) with AddFlag, AddWholeNumber, AddSeconds, AddDecimal, AddPath or AddSize;

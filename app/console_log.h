@@ -6,7 +6,7 @@
 //
 // Use (app/game_run.cpp):
 //   app::ConsoleLog console(options.headless, options.dev);
-//   console.SetHeadless(mode.headless);   // a window run that fell back to headless
+//   console.SetHeadless(mode.headless);   // a window run that fell back to headless (RunMode)
 
 #include "platform/core/log.h"
 

@@ -6,7 +6,7 @@
 
 namespace skewer {
 
-void SocialSdkPoller::PollExternal() {
+void SocialSdkPoller::OnAfterUpdate() {
     SocialSdk::Current().Poll();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// Every engine service a run of the game needs, made and registered with the engine in frame
-// order: input and the user interface's pointer routing, physics, particles, tweens, animators,
-// sound, outside SDK polling, drawing (the 3D scene, particles and the user interface).
+// Every engine service a run of the game needs, made and registered with the engine: input and
+// the user interface's pointer routing, physics, particles, tweens, animators, sound, outside
+// SDK polling, drawing (the 3D scene, particles and the user interface). Each service's place
+// (frame_service.h) decides when it runs in the frame.
 // Tests and the executable make one of these instead of wiring the services by hand.
 //
 // Use:
-//   EngineServices services({.headless = true});
+//   EngineServices services({.sound = false}, /*window=*/nullptr);   // headless: null drawing
+//   if (!services.ok()) Log::Error(services.error());
 //   Engine engine({.seed = 1, .fixedFrameTime = 1 / 60.f});
 //   services.Register(engine);
 
@@ -30,7 +32,8 @@ namespace skewer {
 /// Polls the social SDK once per frame so that its callbacks land on the main thread.
 class SocialSdkPoller final : public FrameService {
   public:
-    void PollExternal() override;
+    SocialSdkPoller() : FrameService(ServicePlace::kOutside) {}
+    void OnAfterUpdate() override;
 };
 
 struct ServiceOptions {
@@ -47,7 +50,7 @@ class EngineServices {
     [[nodiscard]] bool ok() const { return renderer != nullptr; }
     [[nodiscard]] const std::string& error() const { return error_; }
 
-    /// Adds every service to `engine` in frame order.
+    /// Adds every service to `engine`.
     void Register(Engine& engine);
 
     Input input;

@@ -7,8 +7,8 @@
 //   GameSession session({.content = levels, .seed = 1, .autoplay = true, .maxResults = 3,
 //                        .results = &std::cout});
 //   if (!session.Load(std::cerr)) return 3;      // no level can be played
-//   EngineServices services(...);
-//   Engine engine(...);
+//   EngineServices services({}, /*window=*/nullptr);
+//   Engine engine({.seed = 1, .fixedFrameTime = 1 / 60.f});
 //   services.Register(engine);
 //   session.Start(engine, services);              // opens the start scene
 //   while (!session.done()) engine.Frame();

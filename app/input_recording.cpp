@@ -5,7 +5,7 @@
 
 namespace skewer::app {
 
-void InputRecorder::Draw() {
+void InputRecorder::OnDraw() {
     replay_.Append({.pointer = Input::rawState(),
                     .frameTime = Time::unscaledDeltaTime(),
                     .screen = {Screen::width(), Screen::height()}});

@@ -8,7 +8,7 @@
 // reads.
 //
 // Use:
-//   Replay replay{...};
+//   Replay replay{.seed = 7, .screen = {540, 960}};
 //   InputRecorder recorder(replay);
 //   engine.AddService(recorder);           // every later frame is added
 //
@@ -29,7 +29,7 @@ class InputRecorder final : public FrameService {
     explicit InputRecorder(Replay& replay) : replay_(replay) {}
 
     /// Adds this frame: step 12, when its frame time is known and its input was read.
-    void Draw() override;
+    void OnDraw() override;
 
   private:
     Replay& replay_;

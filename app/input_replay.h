@@ -14,11 +14,11 @@
 // Use (app/game_run.cpp, in this order):
 //   app::InputReplay replay(options, dataFolder);
 //   options = replay.Adjust(options);
-//   ... log file, data folder ...
+//   /* ... the log file, the data folder ... */
 //   if (!replay.ok()) { Log::Error(replay.error()); return replay.exitCode(); }
-//   ... session.Load ...
+//   /* ... session.Load ... */
 //   if (!replay.CheckContent(session)) { Log::Error(replay.error()); return replay.exitCode(); }
-//   ... engine and services ...
+//   /* ... the engine and its services ... */
 //   replay.Begin(engine, services);            // before session.Start
 //   session.Start(engine, services);
 //   while (replay.replaying() ? replay.PlayFrame(engine, services, stop, options.maxFrames)

@@ -11,7 +11,7 @@ namespace skewer::app {
 
 LevelResults::LevelResults(LevelResultsSettings settings) : settings_(settings) {}
 
-void LevelResults::PollExternal() {
+void LevelResults::OnAfterUpdate() {
     GameManager* game = GameManager::Instance.get();
     if (game && game != watched_.get()) {
         // A new game scene has opened: its level plays from this frame on.

@@ -50,7 +50,7 @@ class LevelResults final : public FrameService {
     /// Returns why a result line could not be written ("" while every one was).
     [[nodiscard]] const std::string& outputError() const { return outputError_; }
 
-    void PollExternal() override;
+    void OnAfterUpdate() override;
 
   private:
     void OnLevelComplete(bool win);

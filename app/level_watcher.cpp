@@ -109,7 +109,7 @@ bool LevelWatcher::Look() {
     return changed;
 }
 
-void LevelWatcher::PollExternal() {
+void LevelWatcher::OnAfterUpdate() {
     const double now = Time::unscaledTime();
     if (now - lastLook_ < settings_.pollSeconds) return;
     lastLook_ = now;

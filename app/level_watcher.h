@@ -44,7 +44,7 @@ class LevelWatcher final : public FrameService {
     LevelWatcher(GameSession& session, Renderer* renderer, LevelWatcherSettings settings = {});
 
     /// Looks at the folder when pollSeconds of real time have passed since the last look.
-    void PollExternal() override;
+    void OnAfterUpdate() override;
 
     /// Returns the fault lines of the files whose last version is faulty ("" lines: none).
     [[nodiscard]] std::vector<std::string> FaultLines() const;

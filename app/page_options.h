@@ -5,7 +5,10 @@
 // sense there and are refused with the reason, shown on the page and in the console.
 //
 // Use (app/web_main.cpp):
-//   if (std::string why = RefusedInPage(options); !why.empty()) { ... show why, status 2 ... }
+//   if (std::string why = RefusedInPage(options); !why.empty()) {
+//       /* ... show why on the page ... */
+//       return 2;
+//   }
 
 #include <string>
 

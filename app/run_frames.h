@@ -6,7 +6,7 @@
 // Use (app/game_run.cpp):
 //   FrameSteps frames(engine, services, window, {.frames = n, .screenshot = file,
 //                                                .stopRequested = stop});
-//   while (frames.Step()) { ... }
+//   while (frames.Step()) { /* ... */ }
 //   int status = frames.Finish();
 //
 // In a window the frame in which a stop is asked for (or the window is asked to close) still

@@ -9,7 +9,8 @@
 //
 // Use (app/main.cpp):
 //   app::KeepStandardStreamsOpen();       // first of all
-//   ... return app::AfterStandardOutput(status);
+//   /* ... the run ... */
+//   return app::AfterStandardOutput(status);
 
 #include <ostream>
 #include <string>

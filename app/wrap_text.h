@@ -2,7 +2,8 @@
 // Breaks text at spaces into lines that fit a width on screen, for the 2D pass's labels.
 //
 // Use:
-//   for (const std::string& line : WrapText(screen, reason, 500, 13, "  ")) ...
+//   for (const std::string& line : WrapText(screen, reason, 500, 13, "  "))
+//       screen.AddText(line, box, 13, color, TextAlign::Left);
 
 #include <string>
 #include <string_view>

@@ -65,7 +65,7 @@ void BM_TweenUpdate(benchmark::State& state) {
             .SetLoopPingPong();
     }
     for (auto _ : state) {
-        tweens.UpdateTweens(kStep, kStep);
+        tweens.OnAdvanceTime(kStep, kStep);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * count);

@@ -167,7 +167,7 @@ class CombatWatch final : public FrameService {
     /// True once the level has ended (won or lost).
     [[nodiscard]] bool levelOver() const { return levelOver_; }
 
-    void StepPhysics(float) override { ++steps_; }
+    void OnPhysicsStep(float) override { ++steps_; }
 
   private:
     struct State {

@@ -4,7 +4,7 @@
 // asleep, so this is the cost of bodies in motion. Counters pelvis_y_end (mean pelvis height,
 // m) and awake_end (bodies awake) after the first drop show both builds simulate alike.
 //   BM_RagdollWorld/N: the world built from our components (Rigidbody, CapsuleCollider,
-//                      RagdollJoint) and stepped through PhysicsWorld::StepPhysics, reports
+//                      RagdollJoint) and stepped through PhysicsWorld::OnPhysicsStep, reports
 //                      included; counter allocs_per_step (heap allocations per step; target 0).
 //   BM_BareBullet/N:   the same bodies, shapes and joints made directly with Bullet and stepped
 //                      with stepSimulation: the floor our layer is measured against.
@@ -138,7 +138,7 @@ struct ComponentRagdolls {
                 startRotations.push_back(o.transform().localRotation());
             }
         }
-        world.StepPhysics(kStep);
+        world.OnPhysicsStep(kStep);
         for (Rigidbody* b : bodies) b->SetKinematic(false);  // switched on
     }
 
@@ -179,13 +179,13 @@ void TimeEpisodes(benchmark::State& state, Scene& scene, Step step) {
 void BM_RagdollWorld(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     ComponentRagdolls scene(count);
-    for (int i = 0; i < kEpisodeSteps; ++i) scene.world.StepPhysics(kStep);  // warm-up
+    for (int i = 0; i < kEpisodeSteps; ++i) scene.world.OnPhysicsStep(kStep);  // warm-up
     state.counters["pelvis_y_end"] = scene.PelvisHeight();
     int awake = 0;
     for (Rigidbody* b : scene.bodies) awake += !b->IsSleeping();
     state.counters["awake_end"] = awake;
     scene.Reset();
-    TimeEpisodes(state, scene, [&scene] { scene.world.StepPhysics(kStep); });
+    TimeEpisodes(state, scene, [&scene] { scene.world.OnPhysicsStep(kStep); });
     state.counters["bodies"] = scene.world.bodyCount();
 }
 BENCHMARK(BM_RagdollWorld)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);

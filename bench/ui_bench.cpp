@@ -28,6 +28,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/ui_tweens.h"
 #include "ui/button_animator.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_panel.h"
@@ -108,7 +109,7 @@ Ui Build(const Texture2D& rounded, int& clicks) {
     Label(Element(hint.object(), "hintText", {0.5f, 0}, {0, 20}, {360, 40}), "SWIPE TO STEER", 30);
     auto& hand = Element(hint.object(), "hand", {0.5f, 0.5f}, {-120, 20}, {60, 60});
     hand.object().AddComponent<UiImage>().raycastTarget = false;
-    Tweener::MoveAnchored(hand, {120, 20}, 0.4f).SetLoopPingPong();
+    UiTweens::MoveAnchored(hand, {120, 20}, 0.4f).SetLoopPingPong();
 
     UIPanel& win = Panel(root, "win", false);
     ui.win = &win;

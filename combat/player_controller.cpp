@@ -139,14 +139,6 @@ void PlayerController::MeetBigNpc(Npc& npc) {
         if (auto* guard = sh->GetComponent<Shield>()) guard->StrikeIfBig(npc);
 }
 
-TweenHandle PlayerController::SlowMo() {
-    return SlowMotion::Ramp(object(), SlowMotion::kSlowTimeScale);
-}
-
-TweenHandle PlayerController::NormalMo() {
-    return SlowMotion::Ramp(object(), SlowMotion::kNormalTimeScale);
-}
-
 void PlayerController::HandleNpcCaptured(Npc& npc) {
     collectedNpcs.emplace_back(npc);
 
@@ -163,17 +155,8 @@ void PlayerController::HandleNpcCaptured(Npc& npc) {
 
     if (!showSloMo) return;
     // Down, hold 1 s of real time, back up; then give back any borrowed camera target.
-    Ref<PlayerController> self = this;
-    SlowMo().SetOnComplete([self] {
-        PlayerController* p = self.get();
-        if (!p) return;
-        Tweener::DelayedCall(&p->object(), kSlowMoHoldSeconds, [self] {
-            PlayerController* q = self.get();
-            if (!q) return;
-            q->NormalMo().SetOnComplete([] {
-                if (CameraController::Instance) CameraController::Instance->PopTempTarget();
-            });
-        }).SetIgnoreTimeScale(true);
+    SlowMotion::Pulse(*this, kSlowMoHoldSeconds, [] {
+        if (CameraController::Instance) CameraController::Instance->PopTempTarget();
     });
 }
 

@@ -17,7 +17,7 @@
 //   player.modelTransform = model.transform();
 //   player.clampX = 2;
 //   player.cameraOffsetDataObj = anchor;            // carries a CameraOffsetData
-//   player.spearNormalTransform = ...;              // and the other five pose markers
+//   player.spearNormalTransform = spearNormal;      // and the other five pose markers
 //   player.shield = shieldObject;                   // carries the Shield and its trigger
 //   player.ragdollActivator = *model.GetComponent<RagdollActivator>();
 //   player.anim = *model.GetComponent<Animator>();
@@ -119,10 +119,6 @@ class PlayerController : public ComponentOf<PlayerController> {
     void MeetBigNpc(Npc& npc);
     /// True while the stance is the spear's (from the press; the tweens may still turn).
     [[nodiscard]] bool spearForward() const { return spearForward_; }
-    /// Ramps the time scale down to 0.1 over 0.1 s of real time.
-    TweenHandle SlowMo();
-    /// Ramps the time scale back to 1 over 0.1 s of real time.
-    TweenHandle NormalMo();
 
     /// Returns the marker the throw aims at, counting from 1; 0 before the throw or when it
     /// had no marker to aim at.

@@ -14,6 +14,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/raycast.h"
+#include "platform/tween/tweener.h"
 
 namespace skewer {
 namespace {
@@ -102,14 +103,6 @@ void StrikeRecord::OnRootBoneContact(const Collision& contact) {
 
 }  // namespace
 
-TweenHandle Shield::SlowMo() {
-    return SlowMotion::Ramp(object(), SlowMotion::kSlowTimeScale);
-}
-
-TweenHandle Shield::NormalMo() {
-    return SlowMotion::Ramp(object(), SlowMotion::kNormalTimeScale);
-}
-
 void Shield::OnTriggerEnter(Collider& other) {
     if (Npc* npc = other.object().GetComponentInParent<Npc>()) StrikeIfBig(*npc);
 }
@@ -143,14 +136,7 @@ void Shield::Strike(Npc& npc) {
     if (game) game->Vibrate();
     if (ParticleSystem* fx = impactParticles.get()) fx->Play();
 
-    Ref<Shield> self = this;
-    SlowMo().SetOnComplete([self] {
-        Shield* s = self.get();
-        if (!s) return;
-        Tweener::DelayedCall(&s->object(), kSlowMoHoldSeconds, [self] {
-            if (Shield* again = self.get()) again->NormalMo();
-        }).SetIgnoreTimeScale(true);
-    });
+    SlowMotion::Pulse(*this, kSlowMoHoldSeconds);
 
     Transform* rootBone = r.ragdollRootTransform.get();
     if (!rootBone) return;

@@ -18,7 +18,6 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/particles/particle_system.h"
-#include "platform/tween/tweener.h"
 
 namespace skewer {
 
@@ -40,11 +39,6 @@ class Shield : public ComponentOf<Shield> {
 
     /// Scene data: the impact effect, played in place on every strike.
     Ref<ParticleSystem> impactParticles;
-
-    /// Ramps the time scale down to 0.1 over 0.1 s of real time.
-    TweenHandle SlowMo();
-    /// Ramps the time scale back to 1 over 0.1 s of real time.
-    TweenHandle NormalMo();
 
     /// Strikes `npc` when it is a big NPC on its feet and the shield is enabled, as when it
     /// enters the trigger; returns whether it did.

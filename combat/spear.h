@@ -16,7 +16,7 @@
 //   spear.spearRodModel = rodModel;
 //   spear.spearHeadModel = head;                  // carries the capsule collider
 //   spear.toBeIgnoreRagdollActivator = playerRagdoll;
-//   spear.OnNpcCaptured.Add(this, &Player::HandleNpcCaptured);
+//   spear.OnNpcCaptured.Add([](Npc& npc) { /* taken */ });
 //
 // The k-th body taken sits at startOffset + gapsBetweenPlayer * (k - 1) along the spear axis
 // while that lies in the first kEvenShare of the room up to maxOffset (the hand); later gaps

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "content/count_text.h"
 #include "content/level_file.h"
 #include "content/level_ground.h"
 #include "content/level_text_hints.h"
@@ -96,15 +97,6 @@ std::string Describe(const json& v) {
         default:
             return "an unknown value";
     }
-}
-
-// A count with its noun: "1 marker", "3 markers".
-struct Noun {
-    const char* one;
-    const char* many;
-};
-std::string Count(size_t n, Noun noun) {
-    return fmt::format("{} {}", n, n == 1 ? noun.one : noun.many);
 }
 
 // ---- The document builder -------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "content/count_text.h"
 #include "content/level_file.h"
 #include "content/level_warnings.h"
 #include "platform/core/printable.h"
@@ -110,10 +111,6 @@ LevelFolderResult LoadFolder(const fs::path& folder) {
     return out;
 }
 
-std::string Plural(size_t n, const char* one, const char* many) {
-    return fmt::format("{} {}", n, n == 1 ? one : many);
-}
-
 }  // namespace
 
 bool IsLevelFileName(std::string_view name) {
@@ -150,16 +147,16 @@ int CheckLevels(const fs::path& folder, std::ostream& out, bool strict) {
         }
     std::string warned;
     if (warnings > 0)
-        warned = fmt::format("; {}{}", Plural(warnings, "warning", "warnings"),
+        warned = fmt::format("; {}{}", Count(warnings, {"warning", "warnings"}),
                              strict ? " (faults with --strict)" : "");
     const bool ok = result.faults.empty() && (!strict || warnings == 0);
     if (result.faults.empty()) {
         out << fmt::format("{}: {}, all valid{}\n", Printable(folder.string()),
-                           Plural(result.levels.size(), "level", "levels"), warned);
+                           Count(result.levels.size(), {"level", "levels"}), warned);
     } else {
         out << fmt::format("{}: {}; {} can be played{}\n", Printable(folder.string()),
-                           Plural(result.faults.size(), "fault", "faults"),
-                           Plural(result.levels.size(), "valid level", "valid levels"), warned);
+                           Count(result.faults.size(), {"fault", "faults"}),
+                           Count(result.levels.size(), {"valid level", "valid levels"}), warned);
     }
     out.flush();
     return ok ? kCheckLevelsOk : kCheckLevelsFailed;

@@ -7,9 +7,9 @@
 //
 // Use:
 //   const LevelForecast f = ForecastLevel(level);
-//   if (!f.npcs[3].met) ...                          // the hero can never reach npcs[3]
+//   if (!f.npcs[3].met) { /* ... */ }                // the hero can never reach npcs[3]
 //   for (const BodyLanding& l : f.npcs[2].landings)  // a big NPC: where its group appears
-//       if (!l.platform) ...                         // it falls off the level
+//       if (!l.platform) { /* ... */ }               // it falls off the level
 //   const Vec3 end = ThrowLanding(level, f.course, 5);  // where a throw with 5 bodies lands
 //
 // The rules (units, seconds of game time):

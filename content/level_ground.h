@@ -5,7 +5,8 @@
 //
 // Use:
 //   std::vector<size_t> under = PlatformsUnder(level.platforms, {x, z});
-//   if (std::optional<size_t> p = PlatformStoodOn(level.platforms, feet)) ... level.platforms[*p]
+//   if (std::optional<size_t> p = PlatformStoodOn(level.platforms, feet))
+//       top = level.platforms[*p].center.y + level.platforms[*p].size.y / 2;
 //
 // Platforms are axis-aligned boxes; a point on the edge of a footprint is on the platform.
 

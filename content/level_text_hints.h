@@ -5,8 +5,9 @@
 // NaN or Infinity).
 //
 // Use (the level loader):
-//   if (std::string near = ClosestKey("postion", {"position", "facing"}); !near.empty()) ...
-//   if (std::optional<JsonSlip> slip = FindJsonSlip(text, errorOffset)) ... slip->hint ...
+//   if (std::string near = ClosestKey("postion", {"position", "facing"}); !near.empty())
+//       reason += "; did you mean \"" + near + "\"?";
+//   if (std::optional<JsonSlip> slip = FindJsonSlip(text, errorOffset)) reason += slip->hint;
 //
 // Nothing here knows the level format; the callers pass the keys and the text.
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/count_text.h"
 #include "content/level_ground.h"
 #include "content/npc_builder.h"
 #include "level_flow/game_manager.h"
@@ -239,16 +240,12 @@ void CheckGroupBound(const LevelDesc& level, const LevelForecast&, Warnings& out
 
 // ---- Bodies and markers ---------------------------------------------------------------------
 
-std::string Count(size_t n, const char* one, const char* many) {
-    return fmt::format("{} {}", n, n == 1 ? one : many);
-}
-
 std::string BodiesText(const LevelForecast& f) {
     return fmt::format(
         "{} the hero can take and {} of {} from big NPCs whose bodies land on a "
         "platform",
-        Count(static_cast<size_t>(f.ordinaryMet), "ordinary NPC", "ordinary NPCs"),
-        Count(static_cast<size_t>(f.groups), "group", "groups"), kEnemyGroupSize);
+        Count(static_cast<size_t>(f.ordinaryMet), {"ordinary NPC", "ordinary NPCs"}),
+        Count(static_cast<size_t>(f.groups), {"group", "groups"}), kEnemyGroupSize);
 }
 
 void CheckMarkerCount(const LevelDesc& level, const LevelForecast& forecast, Warnings& out) {
@@ -268,7 +265,7 @@ void CheckWinnable(const LevelDesc& level, const LevelForecast& forecast, Warnin
                    fmt::format("the level cannot be won: no NPC the hero can take and no big one "
                                "whose body gives a group ({} in all), and a throw with no "
                                "body loses",
-                               Count(level.npcs.size(), "NPC", "NPCs")),
+                               Count(level.npcs.size(), {"NPC", "NPCs"})),
                    {}});
 }
 

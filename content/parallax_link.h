@@ -2,8 +2,8 @@
 // ParallaxLink: hands the follow camera's parallax layer a drag control when the level starts,
 // so that the view leans a little towards the side the player drags to.
 //
-// Use (the level builder): a drag control that moves its own small object within an area, and
-// this link beside it:
+// Use (the level builder: a drag control that moves its own small object within an area, and
+// this link beside it):
 //   auto& drag = handle.AddComponent<InfinityControl>();   // clampInArea, XY plane
 //   handle.AddComponent<ParallaxLink>().control = drag;
 

@@ -376,8 +376,7 @@ void Builder::BuildLose(UIManager& m, SceneObject& root) {
     RectTransform& title = Element(card.object(), "title", {0.5f, 0.5f}, {0, 170}, {440, 84});
     Label(title, "LEVEL FAILED", 58, kWhite, FontFace::Bold);
     RectTransform& tip = Element(card.object(), "tip", {0.5f, 0.5f}, {0, 40}, {420, 80});
-    Label(tip, "HOLD TO SKEWER THEM,\nLIFT TO BLOCK THE BIG ONES", 28, {1, 0.85f, 0.85f, 1},
-          FontFace::Bold);
+    m.loseTipText = Label(tip, UIManager::kLoseTip, 28, {1, 0.85f, 0.85f, 1}, FontFace::Bold);
     const BigButton retry =
         MakeButton(card.object(), "retry", {0, -140}, {330, 124}, kOrange, "RETRY");
     m.restartLevelButton = *retry.button;
@@ -407,6 +406,8 @@ SceneObject& Builder::Build() {
     pause.pauseButton = PauseButton(*m.ingamePanel);
     BuildWin(m, root);
     BuildLose(m, root);
+    // The end cards keep a pause button: the panel's settings are in reach on every screen.
+    pause.endScreenPauseButtons = {PauseButton(*m.winPanel), PauseButton(*m.losePanel)};
     BuildCoins(m, root);
     BuildMainMenu(m, root);
     BuildPause(pause, root);

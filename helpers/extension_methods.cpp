@@ -1,13 +1,14 @@
 #include "helpers/extension_methods.h"
 
 #include "platform/core/ref.h"
+#include "platform/ui/ui_tweens.h"
 
 namespace skewer::ExtensionMethods {
 namespace {
 
 TweenHandle SlideAxis(RectTransform& rt, int axis, float delta, float transitionTime) {
     const float end = rt.anchoredPosition[axis] + delta;
-    return Tweener::MoveAnchoredAxis(rt, axis, end, transitionTime).SetEase(TweenEase::InOutBack);
+    return UiTweens::MoveAnchoredAxis(rt, axis, end, transitionTime).SetEase(TweenEase::InOutBack);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 //   drag.movementPlane = InfinityControl::Plane::XZ;
 //   drag.minClampVector = {-2, 0};
 //   drag.maxClampVector = {2, 5};
-//   ... every frame: float steer = drag.mouseDeltaPos.x;
+//   float steer = drag.mouseDeltaPos.x;              // every frame
 //
 // `mouseDeltaPos` is the pointer movement since the previous frame divided by the screen width
 // in pixels (both axes, so equal finger distances give equal values); it is zero on the frame

@@ -6,7 +6,7 @@
 // Use:
 //   scene.AddComponent<InputHub>();            // one per scene; a second removes its object
 //   if (InputHub::GotTap) OpenMenu();           // true only in the frame a tap ends
-//   if (InputHub::GotDrag) ScrollBy(...);       // true in each held frame that moves fast enough
+//   if (InputHub::GotDrag) ScrollMenu();        // true in each held frame that moves fast enough
 //
 // A tap is a press whose pointer never strayed `swipeDeltaMagnitude` screen widths from the
 // press point and was released within that distance; it has no time limit. A drag is a held

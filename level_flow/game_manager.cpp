@@ -1,6 +1,5 @@
 #include "level_flow/game_manager.h"
 
-#include <cassert>
 #include <cstdint>
 
 #include "level_flow/haptic_feedback.h"
@@ -9,6 +8,7 @@
 #include "level_flow/screen_flow.h"
 #include "level_flow/sdk_manager.h"
 #include "level_flow/sound_manager.h"
+#include "platform/core/check.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -17,7 +17,7 @@
 namespace skewer {
 
 int LevelObjectIndex(int level, int levelCount) {
-    assert(levelCount > 0 && "GameManager needs at least one level object");
+    SKEWER_CHECK(levelCount > 0, "GameManager needs at least one level object");
     // In 64 bits, so that level - 1 cannot overflow for the lowest int.
     const int64_t index = (static_cast<int64_t>(level) - 1) % levelCount;
     return static_cast<int>(index < 0 ? index + levelCount : index);
@@ -88,7 +88,7 @@ bool GameManager::TakeEnemyGroup() {
 }
 
 void GameManager::PlayNpcCryingClip() {
-    assert(!npcCryingClips.empty() && "GameManager needs at least one NPC crying clip");
+    SKEWER_CHECK(!npcCryingClips.empty(), "GameManager needs at least one NPC crying clip");
     PlayEffect(npcCryingClips[static_cast<size_t>(
         Random::Range(0, static_cast<int>(npcCryingClips.size())))]);
 }

@@ -7,7 +7,7 @@
 // Use:
 //   LevelManager& levels = *LevelManager::Instance;
 //   levels.SetCurrentLevel(levels.CurrentLevel() + 1);   // saved at once
-//   levels.newLevelLoaded.Add(this, &Screens::FadeIn);
+//   levels.newLevelLoaded.Add([] { /* the game scene is there */ });
 //   levels.LoadCurrentLevel(LoadSceneMode::Single);      // reload the game scene
 //
 // Every level is played in the one game scene: the level number only chooses which level object

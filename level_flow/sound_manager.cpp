@@ -1,8 +1,8 @@
 #include "level_flow/sound_manager.h"
 
-#include <cassert>
 #include <utility>
 
+#include "platform/core/check.h"
 #include "platform/core/engine.h"
 
 namespace skewer {
@@ -19,7 +19,7 @@ void SoundManager::OnCreated() {
 }
 
 void SoundManager::Play(Ref<AudioClip> clip, bool loop) {
-    assert(!EffectsSources.empty() && "SoundManager needs at least one effect source");
+    SKEWER_CHECK(!EffectsSources.empty(), "SoundManager needs at least one effect source");
     PlayOn(*EffectsSources[static_cast<size_t>(effectSourceIdx)], std::move(clip), loop);
     if (++effectSourceIdx >= static_cast<int>(EffectsSources.size())) effectSourceIdx = 0;
 }

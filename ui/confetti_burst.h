@@ -6,7 +6,7 @@
 //
 // Use:
 //   auto& confetti = layer.AddComponent<ConfettiBurst>();   // above what it should cover
-//   ... a few dozen children with a UiImage each ...
+//   /* ... a few dozen children with a UiImage each ... */
 //   confetti.Play();
 //
 // Pieces fly on scaled game time, each with its own speed, spin and flutter drawn from the

@@ -4,7 +4,8 @@
 // starts of the game scene (next level, restart) go straight to the in-game screen, as the
 // screen flow leaves it.
 //
-// Use: put it on the UIManager's element, after the UIManager, so that it starts after it.
+// Use (on the UIManager's element, after the UIManager, so that it starts after it):
+//   element.AddComponent<FirstStartMenu>();
 
 #include "platform/core/component.h"
 

@@ -2,8 +2,8 @@
 // GameAssets: the on/off pictures of the vibration, music and sound toggles, held by the
 // loadable resource template "GameAssets" and loaded on first use.
 //
-// Use: if (GameAssets* a = GameAssets::i()) icon.sprite = on ? a->musicOnSprite :
-// a->musicOffSprite;
+// Use: if (GameAssets* a = GameAssets::i()) icon.sprite = on ? a->musicOnSprite
+//                                                             : a->musicOffSprite;
 //
 // The loaded copy belongs to the current scene; after a scene change has destroyed it, the next
 // use loads a new copy.

@@ -24,6 +24,8 @@ void PauseFlow::OnCreated() {
 
 void PauseFlow::OnStart() {
     if (Button* b = pauseButton.get()) b->onClick.Add(this, &PauseFlow::Pause);
+    for (const Ref<Button>& end : endScreenPauseButtons)
+        if (Button* b = end.get()) b->onClick.Add(this, &PauseFlow::Pause);
     if (Button* b = resumeButton.get()) b->onClick.Add(this, &PauseFlow::Resume);
     if (Button* b = quitButton.get()) b->onClick.Add(this, &PauseFlow::Quit);
     if (UIPanel* panel = pausePanel.get()) panel->TogglePanel(0, false);

@@ -1,6 +1,7 @@
 #pragma once
-// PauseFlow: the pause of the game. The in-game screen's pause button, Escape (a phone's Back)
-// and losing the focus open the pause panel: the game stands still (Time::SetPaused) and the
+// PauseFlow: the pause of the game. The pause button (on the in-game screen, and on the win and
+// lose cards, so that the settings are always in reach), Escape (a phone's Back) and losing the
+// focus open the pause panel: the game stands still (Time::SetPaused) and the
 // panel offers Resume, the three settings toggles and Quit. Resume (or Escape again) closes the
 // panel and counts in, 3, 2, 1 over 1.5 s of real time, then the game goes on; a finger down
 // when it does holds the spear (it is handed over to the game). Quit asks the host to end the
@@ -8,13 +9,16 @@
 //
 // Use (the user interface's builder, on the UIManager's element):
 //   auto& pause = root.AddComponent<PauseFlow>();
-//   pause.pausePanel = panel;   pause.pauseButton = ...;   pause.resumeButton = ...;
-//   pause.quitButton = ...;     pause.countInText = label;
+//   pause.pausePanel = panel;             pause.pauseButton = pauseButton;
+//   pause.resumeButton = resumeButton;    pause.quitButton = quitButton;
+//   pause.countInText = label;
 //
 // It lives as long as the user interface (it sits on the lasting UIManager's element). The
 // panel opens and closes at once, since tweens on game time stand still while paused; the
 // count-in runs on real time. Quit shows only where the host offers it (a desktop window; a
 // browser's page does not end). Main thread only.
+
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -36,6 +40,8 @@ class PauseFlow : public ComponentOf<PauseFlow> {
     // Scene data.
     Ref<UIPanel> pausePanel;
     Ref<Button> pauseButton;  ///< on the in-game screen
+    /// The same button on the win and lose cards.
+    std::vector<Ref<Button>> endScreenPauseButtons;
     Ref<Button> resumeButton;
     Ref<Button> quitButton;
     /// The element of the Quit button, shown only where the host can end the run.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "combat/player_controller.h"
 #include "level_flow/game_manager.h"
 #include "level_flow/level_manager.h"
 #include "level_flow/sound_manager.h"
@@ -14,6 +15,7 @@
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/ui/ui_tweens.h"
 #include "ui/pause_flow.h"
 
 namespace skewer {
@@ -21,6 +23,22 @@ namespace {
 
 std::string LevelLabel(int level) {
     return "LEVEL " + std::to_string(level);
+}
+
+// The lose card's tip for the level just lost. The player is no longer the Instance once a big
+// NPC has knocked him over; a throw that fell short leaves him standing with its reason.
+const char* LoseTip() {
+    const PlayerController* player = PlayerController::Instance.get();
+    if (!player) return UIManager::kKnockedOverTip;
+    switch (player->lossReason()) {
+        case LossReason::KnockedOver:
+            return UIManager::kKnockedOverTip;
+        case LossReason::EmptySpear:
+            return UIManager::kEmptySpearTip;
+        case LossReason::None:
+            break;
+    }
+    return UIManager::kLoseTip;
 }
 
 }  // namespace
@@ -49,7 +67,7 @@ void UIManager::OnStart() {
     // The hand swings to where rightPoint is now and back, without end. It is driven through
     // its anchored position, which is what the layout keeps.
     RectTransform& hand = *handImage;
-    Tweener::MoveAnchored(hand, hand.AnchoredPositionFor(rightPoint->position()), kHandSwingTime)
+    UiTweens::MoveAnchored(hand, hand.AnchoredPositionFor(rightPoint->position()), kHandSwingTime)
         .SetLoopPingPong();
 
     playButton->onClick.Add(this, &UIManager::PlayButtonHandler);
@@ -146,16 +164,17 @@ void UIManager::NextLevelButtonHandler() {
 }
 
 TweenHandle UIManager::FadeOut() {
-    return Tweener::Fade(*fadeImage, 1, kFadeTime).SetEase(TweenEase::InOutSine);
+    return UiTweens::Fade(*fadeImage, 1, kFadeTime).SetEase(TweenEase::InOutSine);
 }
 
 TweenHandle UIManager::FadeIn() {
-    return Tweener::Fade(*fadeImage, 0, kFadeTime).SetEase(TweenEase::InOutSine);
+    return UiTweens::Fade(*fadeImage, 0, kFadeTime).SetEase(TweenEase::InOutSine);
 }
 
 void UIManager::OnLevelComplete(bool win) {
     Ref<UIManager> self = this;
     if (!win) {
+        if (Text* tip = loseTipText.get()) tip->text = LoseTip();
         Tweener::DelayedCall(&object(), kLoseScreenDelay, [self] {
             if (UIManager* m = self.get()) m->OpenLosePanel();
         });
@@ -204,7 +223,7 @@ void UIManager::CloseWinPanel() {
 }
 
 TweenHandle UIManager::moveTo(RectTransform& rt, Vec2 targetPos, float transitionTime) {
-    return Tweener::MoveAnchored(rt, targetPos, transitionTime);
+    return UiTweens::MoveAnchored(rt, targetPos, transitionTime);
 }
 
 void UIManager::ShowLeftRightControl() {

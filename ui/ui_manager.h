@@ -8,7 +8,8 @@
 // reveal animations move elements off screen.
 //
 // Use (the first scene's builder fills the scene data, then):
-//   GameManager calls SubscribeToGameManagerEvents() before each game scene's first frame.
+//   UIManager::Instance->SubscribeToGameManagerEvents();   // GameManager calls it before
+//                                                          // each game scene's first frame
 //
 // Flows, as the player sees them:
 // - play: the in-game panel slides in, the main menu slides away; when it has gone the play
@@ -18,8 +19,9 @@
 // - level end: "LEVEL n CLEARED", the marker reached and the coins it earned (GameManager has
 //   saved them already) on the win panel, with confetti and the win sound; once the card has
 //   come in, coins fly from the reward to the counter while it counts up. Or, a second after
-//   the loss (so that the fall is seen), the lose panel with the lose sound. The in-game panel
-//   leaves as the end screen comes.
+//   the loss (so that the fall is seen), the lose panel with the lose sound and a tip that fits
+//   why the level was lost (knocked over: lift for the big ones; an empty spear: hold to skewer).
+//   The in-game panel leaves as the end screen comes.
 // - next level / restart: the level is raised and saved at once (restart keeps it), the screen
 //   fades to the fade image (0.4 s), switches back to the in-game panel at once, reloads the
 //   game scene and fades back in (0.4 s) when the load has finished.
@@ -46,6 +48,11 @@ namespace skewer {
 
 class UIManager : public ComponentOf<UIManager, ScreenFlow> {
   public:
+    /// The lose card's tips: after a big NPC knocked the hero over, after a throw with no body,
+    /// and when the game does not say why.
+    static constexpr const char* kKnockedOverTip = "A BIG ONE MET YOUR SPEAR:\nLIFT TO BLOCK IT";
+    static constexpr const char* kEmptySpearTip = "NOTHING ON THE SPEAR:\nHOLD TO SKEWER THEM";
+    static constexpr const char* kLoseTip = "HOLD TO SKEWER THEM,\nLIFT TO BLOCK THE BIG ONES";
     /// The kept instance; reads as absent once its object is destroyed.
     static inline Ref<UIManager> Instance;
     /// Width and height of this element's rectangle, in UI units (set before the first frame).
@@ -62,6 +69,7 @@ class UIManager : public ComponentOf<UIManager, ScreenFlow> {
     Ref<Text> markerText;        ///< the marker the win reached, "MARKER 5"
     Ref<UIPanel> losePanel;
     Ref<Button> restartLevelButton;
+    Ref<Text> loseTipText;  ///< the lose card's tip, set by why the level was lost
     Ref<UIPanel> ingamePanel;
     Ref<Text> levelText;  ///< "LEVEL n"
     Ref<SceneObject> leftRightPanel;

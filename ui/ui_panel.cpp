@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/scene_object.h"
+#include "platform/ui/ui_tweens.h"
 
 namespace skewer {
 
@@ -101,7 +102,7 @@ TweenHandle UIPanel::AnchorSlide(RectTransform& target, Vec2 unit, float duratio
 }
 
 TweenHandle UIPanel::OffsetSlide(RectTransform& target, int axis, float delta, float duration) {
-    return Tweener::MoveAnchoredAxis(target, axis, target.anchoredPosition[axis] + delta, duration)
+    return UiTweens::MoveAnchoredAxis(target, axis, target.anchoredPosition[axis] + delta, duration)
         .SetEase(easingCurve);
 }
 

@@ -6,7 +6,7 @@
 // the moments of a transition.
 //
 // Use:
-//   panel.TogglePanel(panel.TransitionTime(), true).SetOnComplete(...);   // open, sliding
+//   panel.TogglePanel(panel.TransitionTime(), true).SetOnComplete([] { /* opened */ });
 //   panel.TogglePanel(0, false);                                          // close at once
 //
 // Order of events:

@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_tweens.h"
 #include "ui/ui_manager.h"
 
 namespace skewer {
@@ -77,7 +78,7 @@ TweenHandle UIRevealHandler::Reveal() {
 }
 
 TweenHandle UIRevealHandler::Slide(RectTransform& target, int axis, float delta, float duration) {
-    return Tweener::MoveAnchoredAxis(target, axis, target.anchoredPosition[axis] + delta, duration)
+    return UiTweens::MoveAnchoredAxis(target, axis, target.anchoredPosition[axis] + delta, duration)
         .SetEase(easingCurve);
 }
 
@@ -101,11 +102,11 @@ TweenHandle UIRevealHandler::fadeTo(RectTransform& target, float targetAlpha,
                                     float _transitionTime) {
     TweenHandle own;
     if (auto* image = target.object().GetComponent<UiImage>())
-        own = Tweener::Fade(*image, targetAlpha, _transitionTime).SetEase(easingCurve);
+        own = UiTweens::Fade(*image, targetAlpha, _transitionTime).SetEase(easingCurve);
     std::vector<Graphic*> below;
     for (size_t i = 0; i < target.object().childCount(); ++i)
         target.object().child(i).GetComponentsInChildren(below, true);
-    for (Graphic* g : below) Tweener::Fade(*g, targetAlpha, _transitionTime).SetEase(easingCurve);
+    for (Graphic* g : below) UiTweens::Fade(*g, targetAlpha, _transitionTime).SetEase(easingCurve);
     return own;
 }
 

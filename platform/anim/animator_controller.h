@@ -6,7 +6,7 @@
 //
 // Use:
 //   auto npc = std::make_shared<AnimatorController>();
-//   const int idleClip = npc->AddClip(std::move(idle));
+//   const int idleClip = npc->AddClip(std::move(idleClipData));
 //   const int idle = npc->AddState("Idle", idleClip);        // the first state is the default
 //   const int run = npc->AddState("Run", npc->AddClip(std::move(runClip)), 1.2f);
 //   npc->AddThresholdSwitch(npc->AddFloat("Speed"), 0.5f, idle, run);

@@ -9,10 +9,10 @@
 namespace skewer {
 namespace {
 
-AnimatorSystem* current = nullptr;
-
 // Every live animator of the process, sorted by creation order. An animator's update runs no
-// game code, so the list never changes while it is walked.
+// game code, so the list never changes while it is walked. Raw pointers kept across frames (an
+// exception to the Ref rule, as the engine's walk lists are): an animator leaves the list when it
+// stops being live, and its destructor makes sure.
 std::vector<Animator*>& LiveAnimators() {
     static std::vector<Animator*> list;
     return list;
@@ -20,19 +20,14 @@ std::vector<Animator*>& LiveAnimators() {
 
 }  // namespace
 
-AnimatorSystem::AnimatorSystem() : previous_(current) {
-    current = this;
-}
-
-AnimatorSystem::~AnimatorSystem() {
-    if (current == this) current = previous_;
-}
+AnimatorSystem::AnimatorSystem() : FrameService(ServicePlace::kAnimators) {}
+AnimatorSystem::~AnimatorSystem() = default;
 
 AnimatorSystem* AnimatorSystem::Current() {
-    return current;
+    return CurrentService<AnimatorSystem>::Get();
 }
 
-void AnimatorSystem::Animate(float deltaTime) {
+void AnimatorSystem::OnMotion(float deltaTime) {
     // The engine running the frame is the current one; other engines' animators wait for theirs.
     if (!Engine::HasCurrent()) return;
     const Engine* engine = &Engine::Current();

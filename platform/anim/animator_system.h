@@ -6,13 +6,14 @@
 // Use (application start-up or a test):
 //   Engine engine({.fixedFrameTime = 0.02f});
 //   AnimatorSystem animators;
-//   engine.AddService(animators);       // remove it again before it dies if the engine outlives it
+//   engine.AddService(animators);       // it leaves the engine again when it is destroyed
 //
 // Animators enter one list of live animators as they become live and leave it when they stop
 // being live, so animators made before the system are evaluated as well. Main thread only.
 
 #include <cstdint>
 
+#include "platform/core/current_service.h"
 #include "platform/core/frame_service.h"
 
 namespace skewer {
@@ -26,11 +27,11 @@ class AnimatorSystem final : public FrameService {
     AnimatorSystem(const AnimatorSystem&) = delete;
     AnimatorSystem& operator=(const AnimatorSystem&) = delete;
 
-    /// Returns the newest living system, or nullptr.
+    /// Returns the newest one alive (see current_service.h), or nullptr.
     [[nodiscard]] static AnimatorSystem* Current();
 
     /// Advances and writes every live animator of the current engine by `deltaTime` seconds.
-    void Animate(float deltaTime) override;
+    void OnMotion(float deltaTime) override;
 
   private:
     friend class Animator;
@@ -39,7 +40,7 @@ class AnimatorSystem final : public FrameService {
     /// Removes an animator that stopped being live.
     static void Leave(Animator& animator);
 
-    AnimatorSystem* previous_;
+    CurrentService<AnimatorSystem>::Registration registration_{*this};
 };
 
 }  // namespace skewer

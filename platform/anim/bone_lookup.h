@@ -1,7 +1,7 @@
 #pragma once
 // Finds a bone of a character by the name a clip's track gives it (see BoneTrack::bone).
 //
-// Use: if (SceneObject* hips = FindBone(characterRoot, "Hips")) ...
+// Use: if (SceneObject* hips = FindBone(characterRoot, "Hips")) hips->SetActive(false);
 
 #include <string_view>
 

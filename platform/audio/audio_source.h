@@ -9,7 +9,7 @@
 //   source.SetClip(clip);
 //   source.Play();            // from the beginning; cuts off and restarts a playing sound
 //   source.SetLoop(true);     // the playing sound now loops
-//   if (!source.isPlaying()) ...
+//   if (!source.isPlaying()) source.Play();
 //
 // A sound that does not loop stops playing when its clip has run out (after length / pitch
 // seconds of real time). A source stops its sound when it is disabled, its object deactivated

@@ -1,32 +1,26 @@
 #include "platform/audio/audio_system.h"
 
-#include <cassert>
 #include <utility>
 
+#include "platform/core/check.h"
+
 namespace skewer {
-namespace {
-
-AudioSystem* current = nullptr;
-
-}  // namespace
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
-    : backend_(std::move(backend)), previous_(current) {
-    assert(backend_ && "an audio system needs a back end");
-    current = this;
+    : FrameService(ServicePlace::kSound), backend_(std::move(backend)) {
+    SKEWER_CHECK(backend_, "an audio system needs a back end");
 }
 
-AudioSystem::~AudioSystem() {
-    if (current == this) current = previous_;
-}
+AudioSystem::~AudioSystem() = default;
 
 AudioSystem& AudioSystem::Current() {
-    assert(current && "no audio system installed");
+    AudioSystem* current = CurrentService<AudioSystem>::Get();
+    SKEWER_CHECK(current, "no audio system installed");
     return *current;
 }
 
 bool AudioSystem::HasCurrent() {
-    return current != nullptr;
+    return CurrentService<AudioSystem>::Get() != nullptr;
 }
 
 VoiceId AudioSystem::Start(const AudioClip& clip, VoiceSettings settings) {
@@ -46,7 +40,7 @@ bool AudioSystem::IsPlaying(VoiceId voice) const {
     return voice != 0 && backend_->IsPlaying(voice);
 }
 
-void AudioSystem::UpdateTweens(float /*deltaTime*/, float unscaledDeltaTime) {
+void AudioSystem::OnAdvanceTime(float /*deltaTime*/, float unscaledDeltaTime) {
     backend_->Advance(unscaledDeltaTime);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // AudioSystem: the engine service that audio sources play through. It owns one back end
 // (null or SDL, see audio_backend.h) and, once a frame, lets it move on by the frame's real
-// (unscaled) time in the tween step, so sound keeps its speed when the game's time scale
-// changes. The newest one alive is Current().
+// (unscaled) time in the time step, after the tweens, so sound keeps its speed when the game's time
+// scale changes. The newest one alive is Current().
 //
 // Use (start-up):
 //   AudioSystem audio(MakeAudioBackend(true));   // make it before the engine's objects,
@@ -13,6 +13,7 @@
 
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/core/current_service.h"
 #include "platform/core/frame_service.h"
 
 namespace skewer {
@@ -24,7 +25,7 @@ class AudioSystem final : public FrameService {
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    /// Returns the installed service; there must be one.
+    /// Returns the newest one alive (see current_service.h); there must be one.
     [[nodiscard]] static AudioSystem& Current();
     [[nodiscard]] static bool HasCurrent();
 
@@ -40,11 +41,11 @@ class AudioSystem final : public FrameService {
     [[nodiscard]] AudioBackend& backend() const { return *backend_; }
 
     /// Moves the back end on by the frame's real time.
-    void UpdateTweens(float deltaTime, float unscaledDeltaTime) override;
+    void OnAdvanceTime(float deltaTime, float unscaledDeltaTime) override;
 
   private:
     std::unique_ptr<AudioBackend> backend_;
-    AudioSystem* previous_;
+    CurrentService<AudioSystem>::Registration registration_{*this};
 };
 
 }  // namespace skewer

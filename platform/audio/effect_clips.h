@@ -3,7 +3,7 @@
 // time it is played.
 //
 // Use: EffectClips clips = AddEffectClips(library, seed);
-//      gameManager.npcCryingClips = clips.npcCries; ...
+//      source.SetClip(clips.bodyFall);
 
 #include <cstdint>
 #include <vector>

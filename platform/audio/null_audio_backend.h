@@ -1,6 +1,6 @@
 #pragma once
 // NullAudioBackend: plays voices without a sound card. Each voice's play position moves on by
-// real frame time times its pitch in Advance (called by AudioSystem from the engine's tween step
+// real frame time times its pitch in Advance (called by AudioSystem from the engine's time step
 // with unscaled time, so sound keeps its speed in slow motion); a voice that is not looping ends
 // when its position reaches the clip's end. The first Advance after a Start leaves that voice
 // where it is: the time it reports had passed before the voice started (a sound played in a

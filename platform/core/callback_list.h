@@ -2,11 +2,14 @@
 // CallbackList<Args...>: a multicast list of callbacks.
 //
 // Use:
+//   struct Panel {
+//       void Show(bool won) { /* ... */ }
+//   } panel;
 //   CallbackList<bool> OnLevelComplete;
-//   OnLevelComplete.Add(this, &ScreenFlow::HandleLevelComplete);   // member of an object
-//   auto token = OnLevelComplete.Add([](bool win) { ... });         // free callback
+//   OnLevelComplete.Add(&panel, &Panel::Show);                     // member of an object
+//   auto token = OnLevelComplete.Add([](bool win) { /* ... */ });  // free callback
 //   OnLevelComplete.Invoke(true);
-//   OnLevelComplete.Remove(this, &ScreenFlow::HandleLevelComplete);
+//   OnLevelComplete.Remove(&panel, &Panel::Show);
 //   OnLevelComplete.Remove(token);
 //
 // Subscribers run in the order they were added. Removal is by identity: the (object, member)

@@ -6,7 +6,7 @@
 //   class Spinner : public ComponentOf<Spinner> {
 //   public:
 //       float degreesPerSecond = 90;
-//       void OnUpdate() override { ... }
+//       void OnUpdate() override { /* ... */ }
 //   };
 //   Spinner& s = object.AddComponent<Spinner>();
 //
@@ -58,7 +58,7 @@ class Component : public Object {
     /// Enables or disables the component; a change of liveness runs OnEnabled / OnDisabled.
     void SetEnabled(bool enabled);
     /// True while the component is enabled, created and on an object active in the hierarchy.
-    [[nodiscard]] bool isLive() const { return live_; }
+    [[nodiscard]] bool isLive() const { return phase_ == Phase::kLive; }
 
     /// Returns a copy of this component for a template copy (see ComponentOf).
     [[nodiscard]] virtual std::unique_ptr<Component> Clone() const = 0;
@@ -87,16 +87,32 @@ class Component : public Object {
     friend class Engine;
     friend class SceneObject;
 
+    /// Where the component is in its life. Only the engine moves it on:
+    ///   kNotCreated -> kCreated (OnCreated) <-> kLive (OnEnabled / OnDisabled)
+    ///   any -> kDying (OnDisabled first when it was live) -> kDestroyed (OnDestroyed)
+    /// A component that was never created goes from kNotCreated straight to kDestroyed.
+    enum class Phase : uint8_t {
+        kNotCreated,  // its object has not been active in the hierarchy yet
+        kCreated,     // created, but disabled or on an inactive object
+        kLive,        // enabled, created, on an object active in the hierarchy: walked
+        kDying,       // being destroyed now: never live again; OnDestroyed is still to come
+        kDestroyed,   // OnDestroyed ran (or was never due); freed next
+    };
+    /// Whether OnStart ran; apart from the phase, since a started component may stop being live
+    /// and become live again.
+    enum class Start : uint8_t {
+        kNotStarted,
+        kQueued,  // in the engine's start queue
+        kStarted,
+    };
+
     SceneObject* owner_ = nullptr;
     uint64_t createOrder_ = 0;  // set when created; orders the every-frame walks
     uint8_t hooks_ = 0;         // which every-frame hooks the concrete type overrides
     bool enabled_ = true;
-    bool created_ = false;
-    bool live_ = false;
-    bool started_ = false;
-    bool startQueued_ = false;
+    Phase phase_ = Phase::kNotCreated;
+    Start start_ = Start::kNotStarted;
     bool destroyQueued_ = false;  // Destroy was called: it is in the destroy queue
-    bool dying_ = false;          // being destroyed now: it never becomes live again
 };
 
 namespace detail {

@@ -1,19 +1,22 @@
 #include "platform/core/engine.h"
 
-#include <algorithm>
-#include <cassert>
+#include <fmt/format.h>
 
+#include <algorithm>
+
+#include "platform/core/check.h"
 #include "platform/core/log.h"
 #include "platform/core/object_remap.h"
 
 namespace skewer {
 namespace {
 
-Engine* current = nullptr;
-
 constexpr float kMaxFrameTime = 1.0f / 3.0f;  // seconds; longer frames are cut to this
 constexpr int kMaxPhysicsStepsPerFrame = 50;
 constexpr float kTimeEpsilon = 1e-5f;  // seconds; float sums of frame times fall short by this
+// Seconds: game time that falls short of a whole physics step by no more than this (float
+// rounding of the frame times summed) still makes the step.
+constexpr double kStepSlack = 1e-7;
 
 constexpr uint8_t kWalkBits[] = {detail::kHookUpdate, detail::kHookLateUpdate,
                                  detail::kHookFixedUpdate};
@@ -23,26 +26,31 @@ constexpr uint8_t kWalkBits[] = {detail::kHookUpdate, detail::kHookLateUpdate,
 // --- Construction ----------------------------------------------------------------------------
 
 Engine::Engine(EngineSettings settings)
-    : settings_(settings), previous_(current), random_(settings.seed), scenes_(*this) {
-    current = this;
-}
+    : settings_(settings), random_(settings.seed), scenes_(*this) {}
 
 Engine::~Engine() {
     // Tear the world down the way a scene unload does, so components hear OnDisabled and
-    // OnDestroyed, then free whatever is left.
+    // OnDestroyed, then free whatever is left; the components torn down reach this engine,
+    // whichever is newest.
+    CurrentService<Engine>::Registration tearingDown(*this);
     DestroyScene(/*keepPersistent=*/false);
     for (RoutineEntry& r : routines_) r.handle.destroy();
     routines_.clear();
-    current = previous_;
+    for (FrameService* s : services_)
+        if (s) std::erase(s->engines_, this);
+    for (FrameService* s : servicesAdded_) std::erase(s->engines_, this);
+    services_.clear();
+    servicesAdded_.clear();
 }
 
 Engine& Engine::Current() {
-    assert(current && "no engine is running");
+    Engine* current = CurrentService<Engine>::Get();
+    SKEWER_CHECK(current, "no engine is running");
     return *current;
 }
 
 bool Engine::HasCurrent() {
-    return current != nullptr;
+    return CurrentService<Engine>::Get() != nullptr;
 }
 
 // --- Objects -----------------------------------------------------------------------------------
@@ -58,7 +66,7 @@ std::unique_ptr<SceneObject> Engine::Detach(SceneObject& object) {
     auto it =
         std::find_if(siblings.begin(), siblings.end(),
                      [&](const std::unique_ptr<SceneObject>& o) { return o.get() == &object; });
-    assert(it != siblings.end());
+    SKEWER_CHECK(it != siblings.end(), "an object is missing from its parent's children");
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);
     object.parent_ = nullptr;
@@ -90,8 +98,8 @@ SceneObject& Engine::CreateTemplate(std::string name) {
     return o;
 }
 
-std::unique_ptr<SceneObject> Engine::CloneTree(const SceneObject& original, void* remapperPtr) {
-    auto& remapper = *static_cast<detail::RefRemapper*>(remapperPtr);
+std::unique_ptr<SceneObject> Engine::CloneTree(const SceneObject& original,
+                                               detail::RefRemapper& remapper) {
     auto copy = std::make_unique<SceneObject>(*this, original.name_);
     copy->layer_ = original.layer_;
     copy->activeSelf_ = original.activeSelf_;
@@ -108,7 +116,7 @@ std::unique_ptr<SceneObject> Engine::CloneTree(const SceneObject& original, void
     }
     for (const auto& child : original.children_) {
         if (child->template_) continue;  // a template kept inside the tree is not a part of it
-        std::unique_ptr<SceneObject> cc = CloneTree(*child, remapperPtr);
+        std::unique_ptr<SceneObject> cc = CloneTree(*child, remapper);
         cc->parent_ = copy.get();
         copy->children_.push_back(std::move(cc));
     }
@@ -120,7 +128,7 @@ SceneObject& Engine::Instantiate(const SceneObject& original, SceneObject* paren
     std::unique_ptr<SceneObject> copy;
     {
         detail::RefRemapper remapper;
-        copy = CloneTree(original, &remapper);
+        copy = CloneTree(original, remapper);
         remapper.Apply();
     }
     SceneObject& o = *copy;
@@ -244,107 +252,90 @@ void Engine::RefreshTree(SceneObject& object) {
 }
 
 void Engine::UpdateState(Component& c) {
+    using Phase = Component::Phase;
     const ObjectId id = c.id();
     SceneObject& o = c.object();
     // A destroy that is only queued changes nothing here: the target works to the end of the
     // frame, whatever else happens to it meanwhile. Only the destruction itself ends it.
-    if (!c.created_ && !o.dying_ && o.activeInHierarchy()) {
-        c.created_ = true;
+    const auto objectLive = [&] {
+        return o.phase_ != SceneObject::Phase::kDying && o.activeInHierarchy();
+    };
+    if (c.phase_ == Phase::kNotCreated && objectLive()) {
+        c.phase_ = Phase::kCreated;
         c.createOrder_ = nextCreateOrder_++;
         c.OnCreated();
         if (!ResolveObject(id)) return;
     }
-    const bool shouldLive =
-        c.created_ && c.enabled_ && !c.dying_ && !o.dying_ && o.activeInHierarchy();
-    if (shouldLive && !c.live_) {
-        c.live_ = true;
+    if (c.phase_ != Phase::kCreated && c.phase_ != Phase::kLive) return;
+    const bool shouldLive = c.enabled_ && objectLive();
+    if (shouldLive && c.phase_ == Phase::kCreated) {
+        c.phase_ = Phase::kLive;
         AddToWalks(c);
-        if (!c.started_ && !c.startQueued_) {
-            c.startQueued_ = true;
+        if (c.start_ == Component::Start::kNotStarted) {
+            c.start_ = Component::Start::kQueued;
             startQueue_.push_back(id);
         }
         c.OnEnabled();
-    } else if (!shouldLive && c.live_) {
-        c.live_ = false;
+    } else if (!shouldLive && c.phase_ == Phase::kLive) {
+        c.phase_ = Phase::kCreated;
         RemoveFromWalks(c);
         c.OnDisabled();
     }
 }
 
-void Engine::InsertSorted(WalkList& list, Component& c) {
-    auto& e = list.entries;
-    if (e.empty() || e.back().order < c.createOrder_) {
-        e.push_back({c.createOrder_, &c});
-        return;
+void Engine::EndLife(Component& c) {
+    using Phase = Component::Phase;
+    switch (c.phase_) {
+        case Phase::kNotCreated:
+            c.phase_ = Phase::kDestroyed;  // never created: it hears nothing
+            break;
+        case Phase::kCreated:
+            c.phase_ = Phase::kDying;
+            break;
+        case Phase::kLive:
+            c.phase_ = Phase::kDying;
+            RemoveFromWalks(c);
+            c.OnDisabled();
+            break;
+        case Phase::kDying:
+        case Phase::kDestroyed:
+            break;
     }
-    auto it = std::lower_bound(e.begin(), e.end(), c.createOrder_,
-                               [](const WalkEntry& w, uint64_t order) { return w.order < order; });
-    if (it != e.end() && it->order == c.createOrder_) {
-        it->component = &c;  // revives an entry left null earlier in this walk
-        return;
-    }
-    e.insert(it, {c.createOrder_, &c});
+}
+
+void Engine::Destroyed(Component& c) {
+    if (c.phase_ != Component::Phase::kDying) return;
+    c.phase_ = Component::Phase::kDestroyed;
+    c.OnDestroyed();
 }
 
 void Engine::AddToWalks(Component& c) {
-    for (int w = 0; w < kWalkCount; ++w) {
-        if (!(c.hooks_ & kWalkBits[w])) continue;
-        WalkList& list = walks_[w];
-        if (list.walking)
-            list.pendingAdds.push_back(c.id());
-        else
-            InsertSorted(list, c);
-    }
+    for (int w = 0; w < kWalkCount; ++w)
+        if (c.hooks_ & kWalkBits[w]) walks_[w].Add(c.createOrder_, c);
 }
 
 void Engine::RemoveFromWalks(Component& c) {
-    for (int w = 0; w < kWalkCount; ++w) {
-        if (!(c.hooks_ & kWalkBits[w])) continue;
-        WalkList& list = walks_[w];
-        auto& e = list.entries;
-        auto it =
-            std::lower_bound(e.begin(), e.end(), c.createOrder_,
-                             [](const WalkEntry& x, uint64_t order) { return x.order < order; });
-        if (it == e.end() || it->order != c.createOrder_) continue;
-        if (list.walking) {
-            it->component = nullptr;
-            list.dirty = true;
-        } else {
-            e.erase(it);
-        }
-    }
+    for (int w = 0; w < kWalkCount; ++w)
+        if (c.hooks_ & kWalkBits[w]) walks_[w].Remove(c.createOrder_);
 }
 
 void Engine::RunWalk(Walk walk) {
-    WalkList& list = walks_[walk];
-    list.walking = true;
-    for (size_t i = 0; i < list.entries.size(); ++i) {
-        Component* c = list.entries[i].component;
-        if (!c || !c->started_) continue;
+    walks_[walk].Walk([walk](Component& c) {
+        if (c.start_ != Component::Start::kStarted) return;
         switch (walk) {
             case kUpdate:
-                c->OnUpdate();
+                c.OnUpdate();
                 break;
             case kLateUpdate:
-                c->OnLateUpdate();
+                c.OnLateUpdate();
                 break;
             case kFixedUpdate:
-                c->OnFixedUpdate();
+                c.OnFixedUpdate();
                 break;
             case kWalkCount:
                 break;
         }
-    }
-    list.walking = false;
-    if (list.dirty) {
-        std::erase_if(list.entries, [](const WalkEntry& e) { return e.component == nullptr; });
-        list.dirty = false;
-    }
-    for (size_t i = 0; i < list.pendingAdds.size(); ++i) {
-        auto* c = static_cast<Component*>(ResolveObject(list.pendingAdds[i]));
-        if (c && c->live_) InsertSorted(list, *c);
-    }
-    list.pendingAdds.clear();
+    });
 }
 
 void Engine::RunStarts() {
@@ -352,13 +343,13 @@ void Engine::RunStarts() {
     const size_t count = startQueue_.size();
     for (size_t i = 0; i < count; ++i) {
         auto* c = static_cast<Component*>(ResolveObject(startQueue_[i]));
-        if (!c) continue;
-        c->startQueued_ = false;
-        if (c->started_ || !c->live_) continue;  // queued again when it next becomes live
+        if (!c || c->start_ != Component::Start::kQueued) continue;
+        c->start_ = Component::Start::kNotStarted;
+        if (!c->isLive()) continue;  // queued again when it next becomes live
         // Asked to go before it ever ran (a duplicate singleton that destroys itself when it is
         // created): it stays live until the destruction but never starts, so never updates.
         if (c->destroyQueued_ || c->object().isDestroyQueued()) continue;
-        c->started_ = true;
+        c->start_ = Component::Start::kStarted;
         c->OnStart();
     }
     startQueue_.erase(startQueue_.begin(), startQueue_.begin() + static_cast<long>(count));
@@ -367,8 +358,8 @@ void Engine::RunStarts() {
 // --- Destruction -----------------------------------------------------------------------------
 
 void Engine::Destroy(SceneObject& object) {
-    if (object.destroyQueued_) return;
-    object.destroyQueued_ = true;
+    if (object.phase_ != SceneObject::Phase::kInWorld) return;
+    object.phase_ = SceneObject::Phase::kDestroyQueued;
     destroyQueue_.push_back(object.id());
 }
 
@@ -379,19 +370,13 @@ void Engine::Destroy(Component& component) {
 }
 
 void Engine::DisableTree(SceneObject& object) {
-    object.dying_ = true;
-    for (size_t i = 0; i < object.components_.size(); ++i) UpdateState(*object.components_[i]);
+    object.phase_ = SceneObject::Phase::kDying;
+    for (size_t i = 0; i < object.components_.size(); ++i) EndLife(*object.components_[i]);
     for (size_t i = 0; i < object.children_.size(); ++i) DisableTree(*object.children_[i]);
 }
 
 void Engine::DestroyedTree(SceneObject& object) {
-    for (size_t i = 0; i < object.components_.size(); ++i) {
-        Component& c = *object.components_[i];
-        if (c.created_) {
-            c.created_ = false;
-            c.OnDestroyed();
-        }
-    }
+    for (size_t i = 0; i < object.components_.size(); ++i) Destroyed(*object.components_[i]);
     for (size_t i = 0; i < object.children_.size(); ++i) DestroyedTree(*object.children_[i]);
 }
 
@@ -405,14 +390,10 @@ void Engine::DestroyImmediate(SceneObject& object) {
 
 void Engine::DestroyComponentNow(Component& c) {
     const ObjectId id = c.id();
-    c.dying_ = true;
-    UpdateState(c);
+    EndLife(c);
     if (!ResolveObject(id)) return;
-    if (c.created_) {
-        c.created_ = false;
-        c.OnDestroyed();
-        if (!ResolveObject(id)) return;
-    }
+    Destroyed(c);
+    if (!ResolveObject(id)) return;
     auto& list = c.object().components_;
     std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
 }
@@ -443,18 +424,55 @@ void Engine::DestroyScene(bool keepPersistent) {
 }
 
 void Engine::SwitchOutScene() {
-    for (FrameService* s : services_) s->BeforeSceneSwitch();
+    CallServices([](FrameService& s) { s.OnBeforeSceneSwitch(); });
     DestroyScene(/*keepPersistent=*/true);
 }
 
 // --- Services --------------------------------------------------------------------------------
 
 void Engine::AddService(FrameService& service) {
-    services_.push_back(&service);
+    service.engines_.push_back(this);
+    if (callingServices_ > 0)
+        servicesAdded_.push_back(&service);
+    else
+        InsertService(service);
+}
+
+void Engine::InsertService(FrameService& service) {
+    const auto at = std::upper_bound(
+        services_.begin(), services_.end(), service.place(),
+        [](ServicePlace place, const FrameService* s) { return place < s->place(); });
+    services_.insert(at, &service);
 }
 
 void Engine::RemoveService(FrameService& service) {
-    std::erase(services_, &service);
+    std::erase(service.engines_, this);
+    std::erase(servicesAdded_, &service);
+    if (callingServices_ == 0) {
+        std::erase(services_, &service);
+        return;
+    }
+    for (FrameService*& s : services_) {
+        if (s != &service) continue;
+        s = nullptr;
+        serviceHoles_ = true;
+    }
+}
+
+template <class Call>
+void Engine::CallServices(Call&& call) {
+    ++callingServices_;
+    // Index walk: services may be added (they wait) or removed (a hole) by a call.
+    for (size_t i = 0; i < services_.size(); ++i)
+        if (FrameService* s = services_[i]) call(*s);
+    if (--callingServices_ > 0) return;
+    if (serviceHoles_) {
+        std::erase(services_, nullptr);
+        serviceHoles_ = false;
+    }
+    std::vector<FrameService*> added;
+    added.swap(servicesAdded_);
+    for (FrameService* s : added) InsertService(*s);
 }
 
 // --- Routines --------------------------------------------------------------------------------
@@ -523,12 +541,11 @@ void Engine::Frame() {
 }
 
 void Engine::Frame(float realSeconds) {
-    Engine* outer = current;
-    current = this;
+    CurrentService<Engine>::Registration running(*this);  // the engine running a frame is current
     inFrame_ = true;
 
     // 1. Input.
-    for (FrameService* s : services_) s->ReadInput();
+    CallServices([](FrameService& s) { s.OnInput(); });
 
     // 2. Frame time.
     const float real = settings_.fixedFrameTime > 0 ? settings_.fixedFrameTime
@@ -545,30 +562,40 @@ void Engine::Frame(float realSeconds) {
     // 4. Physics steps.
     accumulator_ += time_.deltaTime;
     int steps = 0;
-    while (accumulator_ + 1e-7 >= time_.fixedDeltaTime && steps < kMaxPhysicsStepsPerFrame) {
+    while (accumulator_ + kStepSlack >= time_.fixedDeltaTime && steps < kMaxPhysicsStepsPerFrame) {
         accumulator_ -= time_.fixedDeltaTime;
         ++steps;
         time_.inFixedStep = true;
         RunWalk(kFixedUpdate);
-        for (FrameService* s : services_) s->StepPhysics(time_.fixedDeltaTime);
+        CallServices([this](FrameService& s) { s.OnPhysicsStep(time_.fixedDeltaTime); });
         time_.inFixedStep = false;
     }
-    if (steps == kMaxPhysicsStepsPerFrame) accumulator_ = 0;  // too far behind: drop the rest
+    if (steps == kMaxPhysicsStepsPerFrame) {  // too far behind: drop the rest
+        if (accumulator_ + kStepSlack >= time_.fixedDeltaTime && !toldPhysicsBehind_) {
+            toldPhysicsBehind_ = true;
+            Log::Debug(fmt::format(
+                "Physics fell behind: more than {} steps of {} s were due in frame {}; the game "
+                "time left over was dropped (said once)",
+                kMaxPhysicsStepsPerFrame, time_.fixedDeltaTime, time_.frameCount));
+        }
+        accumulator_ = 0;
+    }
 
     // 5. OnStart for components made during physics, then every-frame calls.
     RunStarts();
     RunWalk(kUpdate);
 
-    // 6. Routines and outside services.
+    // 6. After the update: routines, scene loads, services (interpolated poses, outside SDKs).
     ResumeRoutines();
     scenes_.Poll();
-    for (FrameService* s : services_) s->PollExternal();
+    CallServices([](FrameService& s) { s.OnAfterUpdate(); });
 
-    // 7. Tweens.
-    for (FrameService* s : services_) s->UpdateTweens(time_.deltaTime, time_.unscaledDeltaTime);
+    // 7. Time: tweens, then sound.
+    CallServices(
+        [this](FrameService& s) { s.OnAdvanceTime(time_.deltaTime, time_.unscaledDeltaTime); });
 
-    // 8. Animators.
-    for (FrameService* s : services_) s->Animate(time_.deltaTime);
+    // 8. Motion: animators, then particles.
+    CallServices([this](FrameService& s) { s.OnMotion(time_.deltaTime); });
 
     // 9. After all motion.
     RunWalk(kLateUpdate);
@@ -580,10 +607,9 @@ void Engine::Frame(float realSeconds) {
     scenes_.SwitchPending();
 
     // 12. Draw.
-    for (FrameService* s : services_) s->Draw();
+    CallServices([](FrameService& s) { s.OnDraw(); });
 
     inFrame_ = false;
-    current = outer;
 }
 
 void Engine::RunFrames(int count) {

@@ -1,12 +1,13 @@
 #pragma once
 // Engine: owns the scene graph, runs the component lifecycle and the frame, and holds time,
-// random numbers, scenes and routines. One engine is "current" at a time (the newest alive);
-// game code reaches it through the free functions below and the Time / Random functions.
+// random numbers, scenes and routines. One engine is "current" at a time: the one running a
+// frame, else the newest alive (see current_service.h); game code reaches it through the free
+// functions below and the Time / Random functions.
 //
 // Use (tests and the application):
 //   Engine engine({.seed = 7, .fixedFrameTime = 1 / 60.0f});
 //   SceneObject& o = CreateObject("Player");
-//   o.AddComponent<PlayerController>();
+//   o.AddComponent<PathWalker>().speed = 6;
 //   engine.Frame();          // one frame; see Frame() for the order of its steps
 //
 // Objects made inside a BuildScope are created (their components' OnCreated / OnEnabled run)
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/current_service.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/math.h"
 #include "platform/core/random.h"
@@ -27,6 +29,7 @@
 #include "platform/core/scene_loader.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
+#include "platform/core/walk_list.h"
 
 namespace skewer {
 
@@ -67,6 +70,9 @@ class Engine {
     void DestroyImmediate(Component& component);
     /// Marks the root of `object`'s tree to survive single-mode scene loads.
     void MarkPersistent(SceneObject& object);
+    /// Destroys every root object at once (but those marked persistent when `keepPersistent`),
+    /// as a single-mode scene load does; for tests and tear-down.
+    void DestroyScene(bool keepPersistent);
     /// Moves `object` under `parent` (nullptr: root); keeps the world pose when asked.
     void SetParent(SceneObject& object, SceneObject* parent, bool worldPositionStays);
 
@@ -90,13 +96,13 @@ class Engine {
     // --- Frame -----------------------------------------------------------------------------
     /// Runs one frame with the real time since the previous one (the fixed frame time in a
     /// deterministic run):
-    ///  1. read input                       7. tween update
-    ///  2. frame time                       8. animators evaluate
+    ///  1. input (services' OnInput)        7. time: tweens, sound (OnAdvanceTime)
+    ///  2. frame time                       8. motion: animators, particles (OnMotion)
     ///  3. pending OnStart calls            9. OnLateUpdate walk
     ///  4. physics steps: OnFixedUpdate    10. deferred destruction
-    ///     walk, simulation, reports       11. finished scene loads switch
-    ///  5. OnStart again, OnUpdate walk    12. draw
-    ///  6. routines resume, loads polled
+    ///     walk, OnPhysicsStep             11. finished scene loads switch
+    ///  5. OnStart again, OnUpdate walk    12. draw (OnDraw)
+    ///  6. after the update: routines resume, loads polled, services' OnAfterUpdate
     void Frame();
     /// Runs one frame as if `realSeconds` had passed (ignored in a deterministic run).
     void Frame(float realSeconds);
@@ -114,7 +120,9 @@ class Engine {
     /// Makes every later frame last exactly `seconds` (0: real time again).
     void SetFixedFrameTime(float seconds) { settings_.fixedFrameTime = seconds; }
 
-    /// Adds a service called at fixed points of the frame; it must outlive its registration.
+    /// Adds a service called at the steps of the frame, by its place (see frame_service.h);
+    /// it leaves again when it is destroyed. One added while services are being called is
+    /// first called at the next step.
     void AddService(FrameService& service);
     void RemoveService(FrameService& service);
 
@@ -123,57 +131,60 @@ class Engine {
     void StopRoutines(const Component& owner);
     [[nodiscard]] size_t routineCount() const { return routines_.size(); }
 
-    // --- Internal, used by SceneObject, Component and SceneLoader --------------------------
-    void OnComponentAttached(Component& component);
-    void OnActiveChanged(SceneObject& object);
-    void OnEnabledChanged(Component& component);
-    void DestroyScene(bool keepPersistent);
-    /// Tells the services, then destroys every object not marked to survive scene loads.
-    void SwitchOutScene();
-
   private:
+    // SceneObject, Component and SceneLoader tell the engine what changed (below).
+    friend class SceneObject;
+    friend class Component;
+    friend class SceneLoader;
+
     enum Walk { kUpdate, kLateUpdate, kFixedUpdate, kWalkCount };
-    struct WalkEntry {
-        uint64_t order;
-        Component* component;  // null once it stopped being live during a walk
-    };
-    struct WalkList {
-        std::vector<WalkEntry> entries;
-        std::vector<ObjectId> pendingAdds;
-        bool walking = false;
-        bool dirty = false;
-    };
     struct RoutineEntry {
         Routine::Handle handle;
         ObjectId owner;
         uint64_t suspendedFrame;
     };
 
+    // What the objects tell the engine, and what the scene loader asks of it.
+    void OnComponentAttached(Component& component);
+    void OnActiveChanged(SceneObject& object);
+    void OnEnabledChanged(Component& component);
+    /// Tells the services, then destroys every object not marked to survive scene loads.
+    void SwitchOutScene();
+
     SceneObject& AddRoot(std::unique_ptr<SceneObject> object);
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
     void Refresh(SceneObject& object);
     void RefreshTree(SceneObject& object);
+    // The component lifecycle: the only code that moves a component's or object's phase on.
     void UpdateState(Component& c);
+    void EndLife(Component& c);
+    void Destroyed(Component& c);
     void AddToWalks(Component& c);
     void RemoveFromWalks(Component& c);
-    void InsertSorted(WalkList& list, Component& c);
     void RunWalk(Walk walk);
+    /// Calls `call(service)` for each service by place; services may come and go meanwhile.
+    template <class Call>
+    void CallServices(Call&& call);
+    void InsertService(FrameService& service);
     void RunStarts();
     void ResumeRoutines();
     void ProcessDestroyQueue();
     void DisableTree(SceneObject& object);
     void DestroyedTree(SceneObject& object);
     void DestroyComponentNow(Component& c);
-    std::unique_ptr<SceneObject> CloneTree(const SceneObject& original, void* remapper);
+    std::unique_ptr<SceneObject> CloneTree(const SceneObject& original,
+                                           detail::RefRemapper& remapper);
     void AssignScene(SceneObject& object, int sceneId);
 
     EngineSettings settings_;
-    Engine* previous_;
     TimeState time_;
     Rng random_;
     SceneLoader scenes_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<FrameService*> services_;
+    std::vector<FrameService*> services_;       // by place; null once removed during a call
+    std::vector<FrameService*> servicesAdded_;  // added during a call: they join after it
+    int callingServices_ = 0;                   // depth of CallServices
+    bool serviceHoles_ = false;
     WalkList walks_[kWalkCount];
     std::vector<ObjectId> startQueue_;
     std::vector<ObjectId> destroyQueue_;
@@ -183,8 +194,10 @@ class Engine {
     uint64_t nextCreateOrder_ = 1;
     double accumulator_ = 0;
     bool inFrame_ = false;
+    bool toldPhysicsBehind_ = false;  // the log said once that physics time was dropped
     std::chrono::steady_clock::time_point lastFrame_;
     bool hasLastFrame_ = false;
+    CurrentService<Engine>::Registration registration_{*this};
 };
 
 // Free functions on the current engine, for game code.

@@ -6,19 +6,20 @@
 // of trivially copyable captures in place, so a lambda capturing a single Ref<T> allocates there.)
 //
 // Use:
-//   InlineFunction<void(float)> step = [rec](float t) { rec->Step(t); };
+//   InlineFunction<void(float)> step = [record](float t) { *record = t; };
 //   if (step) step(0.5f);
 //
 // Empty when made from nothing, nullptr, a null function pointer or an empty std::function;
 // calling an empty one is a fault.
 
-#include <cassert>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#include "platform/core/check.h"
 
 namespace skewer {
 
@@ -74,7 +75,7 @@ class InlineFunction<R(Args...), Capacity> {
 
     /// Calls the callable; it must not be empty.
     R operator()(Args... args) const {
-        assert(ops_ && "calling an empty InlineFunction");
+        SKEWER_CHECK(ops_, "calling an empty InlineFunction");
         return ops_->invoke(storage_, std::forward<Args>(args)...);
     }
 

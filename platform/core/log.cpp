@@ -64,6 +64,10 @@ void SetConsole(bool on) {
     State().console = on;
 }
 
+bool ConsoleOn() {
+    return State().console;
+}
+
 }  // namespace Log
 
 LogCapture::LogCapture() {

@@ -29,6 +29,8 @@ int AddSink(Sink sink);
 void RemoveSink(int token);
 /// Turns the console copy of every message on or off (on at start).
 void SetConsole(bool on);
+/// True while messages are copied to the console.
+[[nodiscard]] bool ConsoleOn();
 
 }  // namespace Log
 

@@ -22,6 +22,12 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
+/// A rectangle given by its lower-left corner and size (units of whoever uses it: pixels, canvas
+/// units, texture coordinates).
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
 /// Axis-aligned box given by its centre and half size.
 struct Bounds {
     Vec3 center{0};

@@ -3,17 +3,17 @@
 // freed (destroyed objects are freed at the end of the frame they were destroyed in).
 //
 // Use:
-//   Ref<Npc> target = npc;          // from a reference or pointer
-//   if (target) target->Capture();  // always test before use across frames
+//   Ref<SceneObject> target = npc;      // from a reference or pointer
+//   if (target) target->SetActive(false);  // always test before use across frames
 //
 // A Ref that takes a value while a template is being copied (copied, assigned or made from a
 // target, however the component's copy constructor does it) is re-pointed at the matching part
 // of the copy when it pointed inside the template's tree.
 
-#include <cassert>
 #include <cstddef>
 #include <type_traits>
 
+#include "platform/core/check.h"
 #include "platform/core/object.h"
 
 namespace skewer {
@@ -43,7 +43,7 @@ class Ref {
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const {
         T* t = get();
-        assert(t && "Ref used after its target was destroyed");
+        SKEWER_CHECK(t, "Ref used while it names nothing (never set, or its target was destroyed)");
         return t;
     }
     T& operator*() const { return *operator->(); }

@@ -2,7 +2,7 @@
 // Named resources: templates registered by name at start-up and loaded by name.
 //
 // Use:
-//   Resources::Register("ParticlesManager", [](SceneObject& root) { ...fill root... });
+//   Resources::Register("ParticlesManager", [](SceneObject& root) { /* fill root */ });
 //   if (SceneObject* t = Resources::Load("ParticlesManager")) Instantiate(*t);
 //
 // A template is built the first time it is loaded on an engine and then kept, out of the world

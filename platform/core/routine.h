@@ -1,13 +1,18 @@
 #pragma once
 // Routines: functions that run across frames, written as C++ coroutines.
 //
-// Use:
-//   Routine LoadLevelAsync(int index) {
-//       AsyncLoad load = Scenes().LoadAsync(index);
-//       while (!load.isDone()) co_await NextFrame{};
-//       ...
-//   }
-//   StartRoutine(*this, LoadLevelAsync(1));   // `*this` is the owning component
+// Use (in a component, which owns the routines it starts):
+//   class Loader : public ComponentOf<Loader> {
+//     public:
+//       void OnStart() override { StartRoutine(*this, LoadLevelAsync(1)); }
+//
+//     private:
+//       Routine LoadLevelAsync(int index) {
+//           AsyncLoad load = Scenes().LoadAsync(index);
+//           while (!load.isDone()) co_await NextFrame{};
+//           /* ... the level is there ... */
+//       }
+//   };
 //
 // A started routine runs at once up to its first wait. It resumes in step 6 of a later frame:
 // NextFrame waits one frame, WaitSeconds for game (scaled) seconds, WaitRealSeconds for real

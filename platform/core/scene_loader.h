@@ -5,7 +5,7 @@
 // Use:
 //   engine.scenes().Register(1, "Game", BuildGameScene);
 //   AsyncLoad load = engine.scenes().LoadAsync(1);
-//   ... later frames: if (load.isDone()) ...
+//   if (load.isDone()) { /* ... in a later frame: the scene is there */ }
 //
 // A single-mode load destroys every object that is not marked to survive scene loads, then builds
 // the new scene; its objects' components are created when the build has finished. The switch

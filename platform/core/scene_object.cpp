@@ -27,7 +27,7 @@ bool SceneObject::isTemplate() const {
 
 bool SceneObject::isDestroyQueued() const {
     for (const SceneObject* o = this; o; o = o->parent_)
-        if (o->destroyQueued_ || o->dying_) return true;
+        if (o->phase_ != Phase::kInWorld) return true;
     return false;
 }
 

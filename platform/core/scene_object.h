@@ -8,7 +8,7 @@
 //   SceneObject& npc = CreateObject("Npc");
 //   npc.transform().SetPosition({0, 0, 5});
 //   auto& body = npc.AddComponent<Rigidbody>();
-//   if (auto* anim = npc.GetComponentInChildren<Animator>()) ...
+//   if (auto* anim = npc.GetComponentInChildren<Animator>()) anim->SetFloat("Speed", 1);
 //
 // An object is active in the hierarchy when it and all its ancestors are active and it is not
 // part of a template. Templates are object trees kept out of the world: their components are
@@ -138,11 +138,17 @@ class SceneObject final : public Object {
     Engine* engine_;
     std::string name_;
     int layer_ = 0;
+    /// Where the object is in its life; only the engine moves it on, and only forward.
+    enum class Phase : uint8_t {
+        kInWorld,
+        kDestroyQueued,  // Destroy was called on this object itself: it goes at the frame's end
+        kDying,          // being destroyed now: its components never become live again
+    };
+
     bool activeSelf_ = true;
-    bool template_ = false;
-    bool persistent_ = false;
-    bool destroyQueued_ = false;  // Destroy was called on this object itself
-    bool dying_ = false;          // being destroyed now: its components never become live again
+    bool template_ = false;    // the root of a template (see the header)
+    bool persistent_ = false;  // the root of a tree that survives scene loads
+    Phase phase_ = Phase::kInWorld;
     int sceneId_ = -1;
     Transform transform_;
     SceneObject* parent_ = nullptr;

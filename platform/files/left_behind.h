@@ -9,7 +9,8 @@
 //
 // Use:
 //   RemoveLeftBehind(folder, "run.skr.partial-");   // before making one more
-//   const int fd = mkstemp(pattern); HoldAsLive(fd);
+//   const int fd = mkstemp(pattern);
+//   HoldAsLive(fd);
 
 #include <filesystem>
 #include <string_view>

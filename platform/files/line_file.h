@@ -14,9 +14,9 @@
 //
 // Use:
 //   LineFile file;
-//   if (int error = file.Open(folder / "events.jsonl"); error != 0) ... strerror(error) ...
-//   if (int error = file.Append(line, true); error != 0) ...
-//   if (int error = file.AppendWhole(event, true); error != 0) ...  // EMSGSIZE: too long
+//   if (int error = file.Open(folder / "events.jsonl"); error != 0) Log::Error(strerror(error));
+//   if (int error = file.Append(line, true); error != 0) Log::Error(strerror(error));
+//   if (int error = file.AppendWhole(event, true); error != 0) Log::Error(strerror(error));
 //
 // A file that Open creates is synced together with its folder, so the file itself survives a
 // power loss, not only its contents. A synced line is also handed to SyncStorage

@@ -9,7 +9,7 @@
 //
 // Use:
 //   const TempFolder temp("skewer-balance");
-//   if (temp.path().empty()) { ... temp.error() ... }
+//   if (temp.path().empty()) Log::Error(temp.error());
 //   WriteWholeFile(temp.path() / "out.txt", text);
 
 #include <filesystem>

@@ -5,14 +5,15 @@
 // A target that exists and is not a regular file (a device such as /dev/stdout, a pipe) cannot
 // be replaced: it is written in place.
 //
-// Use, all at once (a screenshot, a report):
+// Use (all at once, for a screenshot or a report; or in two steps, when a name that cannot be
+// written must be known before the bytes exist, as for a recording written when the run ends):
 //   if (std::string error = WriteWholeFile(path, bytes); !error.empty()) Log::Error(error);
-// or in two steps, when a name that cannot be written must be known before the bytes exist
-// (a recording written when the run ends):
+//
 //   std::string error;
 //   std::optional<WholeFileWriter> out = WholeFileWriter::Open(path, error);
-//   if (!out) { report error; }
-//   ... later: if (std::string e = out->Commit(bytes); !e.empty()) report e;
+//   if (!out) Log::Error(error);
+//   /* ... later, when the bytes exist: */
+//   if (std::string e = out->Commit(bytes); !e.empty()) Log::Error(e);
 //
 // Every error names the target: "Cannot write <path>: <reason>". A writer that is never
 // committed removes its temporary file and leaves the target as it was. One killed before its

@@ -4,7 +4,9 @@
 // frame callback. Everything the run needs lives in the driver, not on the host's stack.
 //
 // Use (a host):
-//   while (driver.Step()) { ... wait for the next frame; after a pause: driver.Resume() ... }
+//   while (driver.Step()) {
+//       /* ... wait for the next frame; after a pause: */ driver.Resume();
+//   }
 //   return driver.Finish();
 //
 // Step may run no frame at all when the run is already over (it then returns false); Finish

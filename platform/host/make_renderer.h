@@ -3,8 +3,8 @@
 //
 // Use (declare the window before the renderer, so that the renderer and its GL objects go
 // first):
-//   std::unique_ptr<Window> window = ...;               // none: headless
 //   std::string error;
+//   std::unique_ptr<Window> window = Window::Open({}, error);   // none: headless
 //   std::unique_ptr<Renderer> renderer = MakeRenderer(window.get(), error);
 //   if (!renderer) { Log::Error(error); return 1; }
 //   engine.AddService(*renderer);

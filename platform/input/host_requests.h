@@ -6,10 +6,10 @@
 // Use:
 //   HostRequests::RaiseBack();                      // the window: Escape (a phone: Back)
 //   HostRequests::RaisePause();                     // the window lost the focus
-//   if (HostRequests::TakeBack()) TogglePause();    // the game, each frame
+//   if (HostRequests::TakeBack()) { /* pause or resume */ }   // the game, each frame
 //   HostRequests::SetQuitOffered(true);             // a desktop host, at its start
 //   HostRequests::RaiseQuit();                      // the game's Quit button
-//   if (HostRequests::quitRaised()) stop();         // the host's frame loop
+//   if (HostRequests::quitRaised()) { /* end the run */ }     // the host's frame loop
 //
 // Each Take returns whether the request was raised since the last Take, and clears it. The
 // requests belong to the process (one host, one game); main thread only.

@@ -1,42 +1,42 @@
 #include "platform/input/input.h"
 
 namespace skewer {
-namespace {
-Input* current = nullptr;
-}  // namespace
 
 Input::Input(std::unique_ptr<PointerSource> source)
-    : source_(std::move(source)), previous_(current) {
-    current = this;
-}
+    : FrameService(ServicePlace::kInput), source_(std::move(source)) {}
 
-Input::~Input() {
-    if (current == this) current = previous_;
-}
+Input::~Input() = default;
 
 Input* Input::Current() {
-    return current;
+    return CurrentService<Input>::Get();
 }
 
 bool Input::GetPointerDown() {
+    const Input* current = Current();
     return current && current->state_.down;
 }
 bool Input::GetPointer() {
+    const Input* current = Current();
     return current && current->state_.held;
 }
 bool Input::GetPointerUp() {
+    const Input* current = Current();
     return current && current->state_.up;
 }
 bool Input::GetPointerDownLast() {
+    const Input* current = Current();
     return current && current->state_.down && (!current->state_.up || current->state_.downLast);
 }
 Vec2 Input::pointerPosition() {
+    const Input* current = Current();
     return current ? current->state_.position : Vec2(0);
 }
 PointerState Input::state() {
+    const Input* current = Current();
     return current ? current->state_ : PointerState{};
 }
 PointerState Input::rawState() {
+    const Input* current = Current();
     return current ? current->raw_ : PointerState{};
 }
 
@@ -44,7 +44,7 @@ void Input::SetSource(std::unique_ptr<PointerSource> source) {
     source_ = std::move(source);
 }
 
-void Input::ReadInput() {
+void Input::OnInput() {
     raw_ = source_ ? source_->Read() : PointerState{};
     // A release of the finger that was down at the end of the last frame ends its taking; the
     // game sees that release only when the finger was its own.

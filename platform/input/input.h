@@ -19,6 +19,7 @@
 
 #include <memory>
 
+#include "platform/core/current_service.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/math.h"
 #include "platform/input/pointer_state.h"
@@ -41,7 +42,7 @@ class Input final : public FrameService {
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
-    /// Returns the installed service, or nullptr.
+    /// Returns the newest one alive (see current_service.h), or nullptr.
     [[nodiscard]] static Input* Current();
 
     [[nodiscard]] static bool GetPointerDown();
@@ -71,7 +72,7 @@ class Input final : public FrameService {
     void SetSource(std::unique_ptr<PointerSource> source);
     [[nodiscard]] PointerSource& source() const { return *source_; }
 
-    void ReadInput() override;
+    void OnInput() override;
 
   private:
     void UpdateGameState();
@@ -85,7 +86,7 @@ class Input final : public FrameService {
     bool pressTakenNow_ = false;    // this frame's press was taken
     bool handOver_ = false;         // HandOverHeldFinger was asked for since the last read
     bool pressedAgain_ = false;     // this frame shows the held finger as pressed anew
-    Input* previous_;
+    CurrentService<Input>::Registration registration_{*this};
 };
 
 /// A pointer driven by code, for tests: set what the pointer does, and the next frame reads

@@ -4,7 +4,7 @@
 // a mesh collider counts by its bounds). A collider that is gone or out of the world holds
 // nothing.
 //
-// Use: ps.trigger.volumes.push_back(ColliderVolume(zone.GetComponent<SphereCollider>()));
+// Use: ps.trigger.volumes.push_back(ColliderVolume(*zone.GetComponent<SphereCollider>()));
 
 #include "platform/particles/particle_system.h"
 

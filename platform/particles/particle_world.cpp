@@ -6,20 +6,12 @@
 #include "platform/particles/particle_system.h"
 
 namespace skewer {
-namespace {
-ParticleWorld* current = nullptr;
-}  // namespace
 
-ParticleWorld::ParticleWorld() : previous_(current) {
-    current = this;
-}
-
-ParticleWorld::~ParticleWorld() {
-    if (current == this) current = previous_;
-}
+ParticleWorld::ParticleWorld() : FrameService(ServicePlace::kParticles) {}
+ParticleWorld::~ParticleWorld() = default;
 
 ParticleWorld* ParticleWorld::Current() {
-    return current;
+    return CurrentService<ParticleWorld>::Get();
 }
 
 void ParticleWorld::Add(ParticleSystem& system) {
@@ -48,7 +40,7 @@ size_t ParticleWorld::systemCount() const {
         std::count_if(systems_.begin(), systems_.end(), [](const Entry& e) { return e.live; }));
 }
 
-void ParticleWorld::Animate(float deltaTime) {
+void ParticleWorld::OnMotion(float deltaTime) {
     // A trigger report may add systems (appended, stepped in this walk) or remove them (kept
     // as dead entries until the walk ends), so the index walk never skips or repeats one.
     stepping_ = true;

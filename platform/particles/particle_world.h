@@ -1,11 +1,12 @@
 #pragma once
 // ParticleWorld: advances every live ParticleSystem by scaled game time once per frame (in the
-// animation step, after tweens) and tells components on a system's object when particles
+// motion step, after the animators) and tells components on a system's object when particles
 // entered its trigger volumes (OnParticleTrigger), at most once per frame. Those reports may
 // enable and disable systems: every system live at its turn is still stepped exactly once.
 
 #include <vector>
 
+#include "platform/core/current_service.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/object.h"
 #include "platform/particles/particle_system.h"
@@ -19,7 +20,7 @@ class ParticleWorld final : public FrameService {
     ParticleWorld(const ParticleWorld&) = delete;
     ParticleWorld& operator=(const ParticleWorld&) = delete;
 
-    /// Returns the installed service, or nullptr.
+    /// Returns the newest one alive (see current_service.h), or nullptr.
     [[nodiscard]] static ParticleWorld* Current();
 
     void Add(ParticleSystem& system);
@@ -33,7 +34,7 @@ class ParticleWorld final : public FrameService {
                 if (Object* o = ResolveObject(e.id)) f(*static_cast<ParticleSystem*>(o));
     }
 
-    void Animate(float deltaTime) override;
+    void OnMotion(float deltaTime) override;
 
   private:
     struct Entry {
@@ -43,7 +44,7 @@ class ParticleWorld final : public FrameService {
 
     std::vector<Entry> systems_;
     bool stepping_ = false;
-    ParticleWorld* previous_;
+    CurrentService<ParticleWorld>::Registration registration_{*this};
 };
 
 }  // namespace skewer

@@ -1,35 +1,20 @@
 #include "platform/physics/physics_world.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 #include "platform/physics/bullet/backend.h"
 
 namespace skewer {
-namespace {
 
-/// Worlds alive, oldest first; the newest is current.
-std::vector<PhysicsWorld*>& Worlds() {
-    static std::vector<PhysicsWorld*> worlds;
-    return worlds;
-}
-
-}  // namespace
-
-PhysicsWorld::PhysicsWorld() : backend_(std::make_unique<Backend>(*this)) {
-    Worlds().push_back(this);
-}
+PhysicsWorld::PhysicsWorld()
+    : FrameService(ServicePlace::kPhysics), backend_(std::make_unique<Backend>(*this)) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    if (Engine::HasCurrent()) Engine::Current().RemoveService(*this);
     backend_.reset();  // components still in the world are left outside any world
-    std::erase(Worlds(), this);
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
-    return Worlds().empty() ? nullptr : Worlds().back();
+    return CurrentService<PhysicsWorld>::Get();
 }
 
 Vec3 PhysicsWorld::gravity() const {
@@ -52,7 +37,7 @@ void PhysicsWorld::SetCarriedCalming(float perSecond, float afterSeconds) {
     backend_->SetCarriedCalming(perSecond, afterSeconds);
 }
 
-void PhysicsWorld::StepPhysics(float fixedDeltaTime) {
+void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) {
     bullet::StepClock clock;
     if (Engine::HasCurrent()) {
         const TimeState& t = Engine::Current().time();
@@ -61,7 +46,7 @@ void PhysicsWorld::StepPhysics(float fixedDeltaTime) {
     backend_->Step(fixedDeltaTime, clock);
 }
 
-void PhysicsWorld::PollExternal() {
+void PhysicsWorld::OnAfterUpdate() {
     backend_->WriteInterpolated(Time::deltaTime(), Time::fixedDeltaTime());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // PhysicsWorld: the engine's rigid-body simulation (Bullet underneath). It is a frame service:
-// the engine calls StepPhysics once per physics step, after the OnFixedUpdate walk.
+// the engine calls OnPhysicsStep once per physics step, after the OnFixedUpdate walk.
 //
 // Use:
 //   Engine engine({.seed = 1, .fixedFrameTime = 0.02f});
@@ -68,7 +68,7 @@
 // comes out the same whatever else is in the world (idle bodies, far-away objects).
 //
 // Interpolation: a body with RigidbodyInterpolation::Interpolate does not write its pose in
-// step 5; instead, once per frame after all physics steps (PollExternal, frame step 6), its
+// step 5; instead, once per frame after all physics steps (OnAfterUpdate, frame step 6), its
 // transform is set to the pose blended between its last two steps by the fraction of a step of
 // game time left over in the frame. Its transform thus trails the simulation by less than one
 // step and moves smoothly when frames and steps do not line up; Rigidbody::position() always
@@ -77,6 +77,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/core/current_service.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/math.h"
 
@@ -89,7 +90,7 @@ class PhysicsWorld final : public FrameService {
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    /// Returns the newest world still alive, or nullptr.
+    /// Returns the newest one alive (see current_service.h), or nullptr.
     [[nodiscard]] static PhysicsWorld* Current();
 
     /// Gravity in m/s^2; (0, -9.81, 0) by default.
@@ -110,9 +111,9 @@ class PhysicsWorld final : public FrameService {
     void SetCarriedCalming(float perSecond, float afterSeconds);
 
     /// Advances the simulation by one step of `fixedDeltaTime` seconds and delivers its reports.
-    void StepPhysics(float fixedDeltaTime) override;
+    void OnPhysicsStep(float fixedDeltaTime) override;
     /// Writes the blended poses of interpolated bodies for this frame (see the header).
-    void PollExternal() override;
+    void OnAfterUpdate() override;
 
     /// Number of rigid bodies, and of colliders, in the world (for tests and tools).
     [[nodiscard]] int bodyCount() const;
@@ -129,6 +130,7 @@ class PhysicsWorld final : public FrameService {
 
   private:
     std::unique_ptr<Backend> backend_;
+    CurrentService<PhysicsWorld>::Registration registration_{*this};
 };
 
 }  // namespace skewer

@@ -7,7 +7,7 @@
 // Use:
 //   buckets.Clear();                       // start of the frame
 //   buckets.Add(key, itemIndex);           // while collecting
-//   buckets.ForEach([&](uint64_t key, std::span<const uint32_t> items) { ... });
+//   buckets.ForEach([&](uint64_t key, std::span<const uint32_t> items) { /* a batch */ });
 
 #include <algorithm>
 #include <cstdint>

@@ -24,7 +24,6 @@
 
 #include "platform/core/math.h"
 #include "platform/render/texture.h"
-#include "platform/ui/rect_transform.h"
 
 namespace skewer {
 

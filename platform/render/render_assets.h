@@ -6,7 +6,7 @@
 // Use:
 //   RenderAssets assets;
 //   Mesh& box = assets.Add(MakeBox());
-//   Material& skin = assets.Add(std::make_unique<Material>());
+//   Material& skin = assets.Add(std::make_unique<Material>());   // see material.h
 //   skin.name = "Skin";
 //   Material* m = assets.Find<Material>("Skin");
 

@@ -17,12 +17,6 @@
 namespace skewer {
 namespace {
 
-// Renderers alive now, oldest first; the newest is current and its back end active.
-std::vector<Renderer*>& LiveRenderers() {
-    static std::vector<Renderer*> live;
-    return live;
-}
-
 constexpr float kShadowBackoff = 50;  // m of casters kept between the light and the view, m
 
 uint64_t BatchKey(const Mesh* mesh, const Material* material) {
@@ -51,22 +45,22 @@ float MaxScale(const Mat4& m) {
 }  // namespace
 
 Renderer::Renderer(std::unique_ptr<RenderBackend> backend)
-    : backend_(backend ? std::move(backend) : MakeNullRenderBackend()) {
-    LiveRenderers().push_back(this);
+    : FrameService(ServicePlace::kDrawing),
+      backend_(backend ? std::move(backend) : MakeNullRenderBackend()) {
+    // The current renderer's back end is the active one.
     detail::SetActiveRenderBackend(backend_.get());
     defaultMaterial_.name = "Default";
     defaultMaterial_.color = {0.8f, 0.8f, 0.8f, 1};
 }
 
 Renderer::~Renderer() {
-    auto& live = LiveRenderers();
-    live.erase(std::find(live.begin(), live.end(), this));
-    detail::SetActiveRenderBackend(live.empty() ? nullptr : live.back()->backend_.get());
+    registration_.End();  // hands over to the newest renderer left, before the back end goes
+    const Renderer* next = Current();
+    detail::SetActiveRenderBackend(next ? next->backend_.get() : nullptr);
 }
 
 Renderer* Renderer::Current() {
-    const auto& live = LiveRenderers();
-    return live.empty() ? nullptr : live.back();
+    return CurrentService<Renderer>::Get();
 }
 
 void Renderer::SubmitBillboards(std::span<const Billboard> quads, bool round) {

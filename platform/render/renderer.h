@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/callback_list.h"
+#include "platform/core/current_service.h"
 #include "platform/core/frame_service.h"
 #include "platform/render/batch_buckets.h"
 #include "platform/render/frame_data.h"
@@ -45,7 +46,7 @@ class Renderer final : public FrameService {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Returns the newest live renderer, or nullptr.
+    /// Returns the newest one alive (see current_service.h), or nullptr.
     [[nodiscard]] static Renderer* Current();
 
     [[nodiscard]] RenderBackend& backend() const { return *backend_; }
@@ -61,8 +62,10 @@ class Renderer final : public FrameService {
     /// Runs at the start of each draw: the last moment to submit for this frame.
     CallbackList<> beforeDraw;
 
-    /// Draws the frame (engine step 12).
-    void Draw() override;
+    /// Step 12: draws the frame.
+    void OnDraw() override { Draw(); }
+    /// Draws the frame now (a tool that draws outside a frame calls it).
+    void Draw();
     /// Returns the pixels of the last frame drawn (before it is presented).
     [[nodiscard]] Image ReadFrame() const;
 
@@ -113,6 +116,7 @@ class Renderer final : public FrameService {
     bool shadowFit_ = false;  // the shadow map's box is fitted for this frame
     Mat4 shadowView_{1};      // the light's view of it
     float shadowRadius_ = 0;  // its half size, world units
+    CurrentService<Renderer>::Registration registration_{*this};
 };
 
 }  // namespace skewer

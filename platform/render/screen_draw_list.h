@@ -20,7 +20,6 @@
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/render/texture.h"
-#include "platform/ui/rect_transform.h"
 
 namespace skewer {
 

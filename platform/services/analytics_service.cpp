@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/core/current_service.h"
+
 namespace skewer {
 namespace {
 
@@ -14,11 +16,6 @@ class NullAnalytics final : public AnalyticsService {
   protected:
     void SendProgression(ProgressionStatus, std::span<const std::string_view>) override {}
 };
-
-std::unique_ptr<AnalyticsService>& Installed() {
-    static std::unique_ptr<AnalyticsService> installed;
-    return installed;
-}
 
 }  // namespace
 
@@ -35,13 +32,13 @@ std::string_view ToString(ProgressionStatus status) {
 }
 
 AnalyticsService& AnalyticsService::Current() {
-    if (auto& installed = Installed()) return *installed;
+    if (AnalyticsService* installed = CurrentService<AnalyticsService>::Get()) return *installed;
     static NullAnalytics fallback;
     return fallback;
 }
 
 void AnalyticsService::Install(std::unique_ptr<AnalyticsService> service) {
-    Installed() = std::move(service);
+    CurrentService<AnalyticsService>::Install(std::move(service));
 }
 
 void AnalyticsService::AddProgressionEvent(ProgressionStatus status, std::string_view p1,

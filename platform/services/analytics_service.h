@@ -1,8 +1,9 @@
 #pragma once
 // The analytics service: the game reports level progression (start, complete, fail) to it.
 //
-// Use: AnalyticsService::Current().Initialize(); then, per level,
-//      AnalyticsService::Current().AddProgressionEvent(ProgressionStatus::Complete, "7", "3");
+// Use (at start-up, then per level):
+//   AnalyticsService::Current().Initialize();
+//   AnalyticsService::Current().AddProgressionEvent(ProgressionStatus::Complete, "7", "3");
 // The application installs the back end once at start-up with Install(); until then (and after
 // Install(nullptr)) Current() is a back end that drops every event. Main thread only.
 

@@ -6,7 +6,7 @@
 //   auto& walker = player.AddComponent<PathWalker>();
 //   walker.points = {{0, 0, 0}, {0, 0, 10}, {5, 0, 20}};
 //   walker.speed = 4;                                  // world units per second of game time
-//   walker.OnPathCompleted.Add(this, &Player::OnPathEnd);
+//   walker.OnPathCompleted.Add([] { /* the end of the path */ });
 //   walker.SetEnabled(false);                          // stops where it is; enabling resumes
 //
 // The curve is a Catmull-Rom spline through every point (centripetal by default, which never

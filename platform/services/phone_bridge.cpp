@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/core/current_service.h"
+
 namespace skewer {
 namespace {
 
@@ -16,11 +18,6 @@ class EmptyPhoneBridge final : public PhoneBridge {
     ObjectHandle CurrentActivity() override { return {}; }
 };
 
-std::unique_ptr<PhoneBridge>& Installed() {
-    static std::unique_ptr<PhoneBridge> installed;
-    return installed;
-}
-
 }  // namespace
 
 std::string DescribeKinds(BridgeArgs args) {
@@ -33,13 +30,13 @@ std::string DescribeKinds(BridgeArgs args) {
 }
 
 PhoneBridge& PhoneBridge::Current() {
-    if (auto& installed = Installed()) return *installed;
+    if (PhoneBridge* installed = CurrentService<PhoneBridge>::Get()) return *installed;
     static EmptyPhoneBridge fallback;
     return fallback;
 }
 
 void PhoneBridge::Install(std::unique_ptr<PhoneBridge> bridge) {
-    Installed() = std::move(bridge);
+    CurrentService<PhoneBridge>::Install(std::move(bridge));
 }
 
 }  // namespace skewer

@@ -1,8 +1,12 @@
 #pragma once
 // An analytics back end for tests: keeps every call, in order, and sends nothing anywhere.
 //
-// Use: auto rec = std::make_unique<RecordingAnalytics>(); RecordingAnalytics* seen = rec.get();
-//      AnalyticsService::Install(std::move(rec)); ... EXPECT_EQ(seen->events().size(), 1u);
+// Use (a test):
+//   auto rec = std::make_unique<RecordingAnalytics>();
+//   RecordingAnalytics* seen = rec.get();
+//   AnalyticsService::Install(std::move(rec));
+//   /* ... play a level ... */
+//   EXPECT_EQ(seen->events().size(), 1u);
 
 #include <string>
 #include <vector>

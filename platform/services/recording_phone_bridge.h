@@ -2,9 +2,12 @@
 // A phone bridge for tests: records every call in order and answers each class lookup, object
 // call and activity fetch with a fresh non-null handle, so a test can check the exact calls.
 //
-// Use: auto rec = std::make_unique<RecordingPhoneBridge>(); RecordingPhoneBridge* seen = rec.get();
-//      PhoneBridge::Install(std::move(rec)); ...
-//      EXPECT_THAT(seen->Describe(), ElementsAre("find-class org.skewer.plugins.Vibration", ...));
+// Use (a test):
+//   auto rec = std::make_unique<RecordingPhoneBridge>();
+//   RecordingPhoneBridge* seen = rec.get();
+//   PhoneBridge::Install(std::move(rec));
+//   /* ... vibrate ... */
+//   EXPECT_EQ(seen->Describe().front(), "find-class org.skewer.plugins.Vibration");
 
 #include <string>
 #include <vector>

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/current_service.h"
+
 namespace skewer {
 namespace {
 
@@ -25,21 +27,16 @@ class OfflineSocialSdk final : public SocialSdk {
     std::vector<std::function<void()>> pending_;
 };
 
-std::unique_ptr<SocialSdk>& Installed() {
-    static std::unique_ptr<SocialSdk> installed;
-    return installed;
-}
-
 }  // namespace
 
 SocialSdk& SocialSdk::Current() {
-    if (auto& installed = Installed()) return *installed;
+    if (SocialSdk* installed = CurrentService<SocialSdk>::Get()) return *installed;
     static OfflineSocialSdk fallback;
     return fallback;
 }
 
 void SocialSdk::Install(std::unique_ptr<SocialSdk> sdk) {
-    Installed() = std::move(sdk);
+    CurrentService<SocialSdk>::Install(std::move(sdk));
 }
 
 }  // namespace skewer

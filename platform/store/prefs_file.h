@@ -3,7 +3,7 @@
 //
 // Use:
 //   OpenedPrefsFile opened = PrefsFile::Open(folder / "prefs.db");
-//   if (!opened.file) { ... opened.fault, opened.reason ... }
+//   if (!opened.file) Log::Error(opened.reason);   // and opened.fault says which kind
 //   std::optional<PrefsWriteFailure> failure = opened.file->Write(false, changedValues);
 //
 // The file holds one table `prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)`; a file without

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/core/current_service.h"
 #include "platform/core/log.h"
 #include "platform/core/printable.h"
 #include "platform/files/storage_sync.h"
@@ -332,27 +333,18 @@ const std::string& PrefsStore::saveError() const {
     return impl_->saveError;
 }
 
-namespace {
-
-std::unique_ptr<PrefsStore>& CurrentSlot() {
-    static std::unique_ptr<PrefsStore> slot = [] {
-        // Touch the log first: statics die in reverse order, so the log then outlives this
-        // slot, whose store may report a failed final flush at exit.
-        Log::RemoveSink(0);
-        return std::make_unique<PrefsStore>(PrefsStore::InMemory());
-    }();
-    return slot;
-}
-
-}  // namespace
-
 PrefsStore& PrefsStore::Current() {
-    return *CurrentSlot();
+    if (PrefsStore* installed = CurrentService<PrefsStore>::Get()) return *installed;
+    Install(nullptr);
+    return *CurrentService<PrefsStore>::Get();
 }
 
 void PrefsStore::Install(std::unique_ptr<PrefsStore> store) {
+    // Touch the log before the first install makes the slot: statics die in reverse order, so
+    // the log then outlives the slot, whose store may report a failed final flush at exit.
+    Log::RemoveSink(0);
     if (!store) store = std::make_unique<PrefsStore>(InMemory());
-    CurrentSlot() = std::move(store);
+    CurrentService<PrefsStore>::Install(std::move(store));
 }
 
 }  // namespace skewer

@@ -1,18 +1,14 @@
 #include "platform/tween/tweener.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "platform/core/check.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
-#include "platform/ui/graphic.h"
-#include "platform/ui/rect_transform.h"
 
 namespace skewer {
 namespace {
-
-Tweener* current = nullptr;
 
 Vec4 Lerp(const Vec4& a, const Vec4& b, float t) {
     return t == 1.0f ? b : a + (b - a) * t;
@@ -80,25 +76,23 @@ void TweenHandle::Cancel() {
 
 // --- Service ---------------------------------------------------------------------------------
 
-Tweener::Tweener() : previous_(current) {
-    current = this;
+Tweener::Tweener() : FrameService(ServicePlace::kTweens) {
     cores_.reserve(kReservedTweens);
     callbacks_.reserve(kReservedTweens);
     incomingCores_.reserve(kReservedTweens);
     incoming_.reserve(kReservedTweens);
 }
 
-Tweener::~Tweener() {
-    if (current == this) current = previous_;
-}
+Tweener::~Tweener() = default;
 
 Tweener& Tweener::Current() {
-    assert(current && "no tween service installed");
+    Tweener* current = CurrentService<Tweener>::Get();
+    SKEWER_CHECK(current, "no tween service installed");
     return *current;
 }
 
 bool Tweener::HasCurrent() {
-    return current != nullptr;
+    return CurrentService<Tweener>::Get() != nullptr;
 }
 
 TweenHandle Tweener::Add(Core core, Callbacks callbacks) {
@@ -139,11 +133,10 @@ void Tweener::Kill(Core& core) {
 }
 
 TweenHandle Tweener::Start(Kind kind, SceneObject* owner, ObjectId target, Vec4 from, Vec4 to,
-                           float seconds, Callbacks callbacks, uint8_t axis) {
+                           float seconds, Callbacks callbacks) {
     Tweener& t = Current();
     Core c{};
     c.kind = kind;
-    c.axis = axis;
     c.owner = owner ? owner->id() : ObjectId{};
     c.target = target;
     c.duration = seconds;
@@ -193,21 +186,20 @@ TweenHandle Tweener::Scale(SceneObject& object, Vec3 to, float seconds) {
                  Vec4(to, 0), seconds, {});
 }
 
-TweenHandle Tweener::MoveAnchored(RectTransform& rect, Vec2 to, float seconds) {
-    return Start(Kind::Anchored, &rect.object(), rect.id(), Vec4(rect.anchoredPosition, 0, 0),
-                 Vec4(to, 0, 0), seconds, {});
+TweenHandle Tweener::Drive(const Object& target, SceneObject& owner, float from, float to,
+                           float seconds, TweenCallback<void(float)> onStep) {
+    Callbacks cb;
+    cb.onFloat = std::move(onStep);
+    return Start(Kind::Float, &owner, target.id(), Vec4(from, 0, 0, 0), Vec4(to, 0, 0, 0), seconds,
+                 std::move(cb));
 }
 
-TweenHandle Tweener::MoveAnchoredAxis(RectTransform& rect, int axis, float to, float seconds) {
-    const int a = axis == 0 ? 0 : 1;
-    return Start(Kind::AnchoredAxis, &rect.object(), rect.id(),
-                 Vec4(rect.anchoredPosition[a], 0, 0, 0), Vec4(to, 0, 0, 0), seconds, {},
-                 static_cast<uint8_t>(a));
-}
-
-TweenHandle Tweener::Fade(Graphic& graphic, float to, float seconds) {
-    return Start(Kind::Alpha, &graphic.object(), graphic.id(), Vec4(graphic.color.a, 0, 0, 0),
-                 Vec4(to, 0, 0, 0), seconds, {});
+TweenHandle Tweener::Drive(const Object& target, SceneObject& owner, Vec3 from, Vec3 to,
+                           float seconds, TweenCallback<void(Vec3)> onStep) {
+    Callbacks cb;
+    cb.onVec3 = std::move(onStep);
+    return Start(Kind::Vec3, &owner, target.id(), Vec4(from, 0), Vec4(to, 0), seconds,
+                 std::move(cb));
 }
 
 TweenHandle Tweener::DelayedCall(SceneObject* owner, float seconds, TweenCallback<void()> fn) {
@@ -281,17 +273,6 @@ void Tweener::Apply(Core& c, Callbacks& cb, float eased) {
                     o->transform().SetLocalScale(v);
             }
             break;
-        case Kind::Anchored:
-            if (auto* r = Resolve<RectTransform>(c.target))
-                r->anchoredPosition = Vec2(Lerp(c.from, c.to, eased));
-            break;
-        case Kind::AnchoredAxis:
-            if (auto* r = Resolve<RectTransform>(c.target))
-                r->anchoredPosition[c.axis] = Lerp(c.from, c.to, eased).x;
-            break;
-        case Kind::Alpha:
-            if (auto* g = Resolve<Graphic>(c.target)) g->SetAlpha(Lerp(c.from, c.to, eased).x);
-            break;
         case Kind::Delay:
             break;
     }
@@ -317,7 +298,7 @@ void Tweener::Compact() {
     callbacks_.resize(w);
 }
 
-void Tweener::UpdateTweens(float deltaTime, float unscaledDeltaTime) {
+void Tweener::OnAdvanceTime(float deltaTime, float unscaledDeltaTime) {
     // While the game is paused only the tweens that run while paused move, on real time.
     const bool gamePaused = Engine::HasCurrent() && Engine::Current().time().paused;
     ++updating_;

@@ -1,14 +1,14 @@
 #pragma once
 // Tweener: the tween service. Value tweens (float, 3-vector, quaternion) call a step callback
-// with the eased value each update; property tweens drive an object's world or local position,
-// local scale, a rect transform's anchored position or a UI graphic's alpha; delayed calls run a
-// function once.
+// with the eased value each update; property tweens drive an object's world or local position
+// or local scale; delayed calls run a function once. Other layers make their own property
+// tweens with Drive (the user interface's are in platform/ui/ui_tweens.h).
 //
 // Use:
-//   Tweener::Value(&owner, 0.0f, 1.0f, 0.3f, [](float t) { ... })
+//   Tweener::Value(&owner, 0.0f, 1.0f, 0.3f, [](float t) { /* each step */ })
 //       .SetEase(TweenEase::InOutSine)
-//       .SetOnComplete([] { ... });
-//   Tweener::DelayedCall(nullptr, 1.0f, [] { ... }).SetIgnoreTimeScale(true);
+//       .SetOnComplete([] { /* once, after the last step */ });
+//   Tweener::DelayedCall(nullptr, 1.0f, [] { /* ... */ }).SetIgnoreTimeScale(true);
 //   Tweener::CancelAll();   // drops everything, no completion callbacks
 //
 // Rules the game relies on:
@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/current_service.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/inline_function.h"
 #include "platform/core/math.h"
@@ -37,8 +38,6 @@
 namespace skewer {
 
 class SceneObject;
-class RectTransform;
-class Graphic;
 
 /// A tween's step or completion callback: a lambda capturing up to 48 bytes (a few Ref<T>, a
 /// shared record, a small struct) is kept in place, so starting a tween allocates nothing once
@@ -87,7 +86,7 @@ class Tweener final : public FrameService {
     Tweener(const Tweener&) = delete;
     Tweener& operator=(const Tweener&) = delete;
 
-    /// Returns the installed service; there must be one.
+    /// Returns the newest one alive (see current_service.h); there must be one.
     [[nodiscard]] static Tweener& Current();
     [[nodiscard]] static bool HasCurrent();
 
@@ -104,12 +103,13 @@ class Tweener final : public FrameService {
     static TweenHandle Move(SceneObject& object, Vec3 to, float seconds);
     static TweenHandle MoveLocal(SceneObject& object, Vec3 to, float seconds);
     static TweenHandle Scale(SceneObject& object, Vec3 to, float seconds);
-    /// Anchored position of a rect transform, both components; owned by its object.
-    static TweenHandle MoveAnchored(RectTransform& rect, Vec2 to, float seconds);
-    /// One component of the anchored position (0: x, 1: y); the other is left alone.
-    static TweenHandle MoveAnchoredAxis(RectTransform& rect, int axis, float to, float seconds);
-    /// Alpha of a UI graphic's colour (red, green and blue stay); owned by its object.
-    static TweenHandle Fade(Graphic& graphic, float to, float seconds);
+    /// A value tween owned by `owner` that also stops silently once `target` (any object: a
+    /// component, an asset) is gone; a property tween of another layer is one of these whose
+    /// step sets the property.
+    static TweenHandle Drive(const Object& target, SceneObject& owner, float from, float to,
+                             float seconds, TweenCallback<void(float)> onStep);
+    static TweenHandle Drive(const Object& target, SceneObject& owner, Vec3 from, Vec3 to,
+                             float seconds, TweenCallback<void(Vec3)> onStep);
 
     /// Calls `fn` once after `seconds`; owned by `owner` when given.
     static TweenHandle DelayedCall(SceneObject* owner, float seconds, TweenCallback<void()> fn);
@@ -126,22 +126,11 @@ class Tweener final : public FrameService {
     /// Number of tweens in the service, running or paused.
     [[nodiscard]] size_t count() const { return cores_.size() + incomingCores_.size() - dead_; }
 
-    void UpdateTweens(float deltaTime, float unscaledDeltaTime) override;
+    void OnAdvanceTime(float deltaTime, float unscaledDeltaTime) override;
 
   private:
     friend class TweenHandle;
-    enum class Kind : uint8_t {
-        Float,
-        Vec3,
-        Quat,
-        Position,
-        LocalPosition,
-        LocalScale,
-        Anchored,
-        AnchoredAxis,
-        Alpha,
-        Delay
-    };
+    enum class Kind : uint8_t { Float, Vec3, Quat, Position, LocalPosition, LocalScale, Delay };
     // The hot part of a tween, walked every update.
     struct Core {
         uint64_t id;
@@ -150,10 +139,9 @@ class Tweener final : public FrameService {
         Vec4 from;
         Vec4 to;
         ObjectId owner;   // null: no owner
-        ObjectId target;  // the object or rect transform a property tween drives
+        ObjectId target;  // what a property tween drives: it stops once that is gone
         Kind kind;
         TweenEase ease;
-        uint8_t axis;
         bool ignoreTimeScale;
         bool runWhilePaused;
         bool paused;
@@ -171,7 +159,7 @@ class Tweener final : public FrameService {
 
     /// Starts a tween of `kind`; with no duration it acts at once and returns no handle.
     static TweenHandle Start(Kind kind, SceneObject* owner, ObjectId target, Vec4 from, Vec4 to,
-                             float seconds, Callbacks callbacks, uint8_t axis = 0);
+                             float seconds, Callbacks callbacks);
     TweenHandle Add(Core core, Callbacks callbacks);
     Core* Find(uint64_t id);
     Callbacks* FindCallbacks(uint64_t id);
@@ -188,7 +176,7 @@ class Tweener final : public FrameService {
     uint64_t nextId_ = 1;
     size_t dead_ = 0;
     int updating_ = 0;
-    Tweener* previous_;
+    CurrentService<Tweener>::Registration registration_{*this};
 };
 
 }  // namespace skewer

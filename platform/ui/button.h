@@ -5,7 +5,7 @@
 //
 // Use:
 //   auto& play = element.AddComponent<Button>();    // with a UiImage on the same element
-//   play.onClick.Add(this, &UIManager::PlayButtonHandler);
+//   play.onClick.Add([] { /* the level starts */ });
 //   play.SetInteractable(false);                    // until the flow has finished
 //
 // The button tints its target graphic (the UiImage on its own element unless set) while pressed

@@ -10,7 +10,7 @@
 //   root.AddComponent<RectTransform>();
 //   auto& canvas = root.AddComponent<Canvas>();     // referenceResolution 540 x 960
 //   SceneObject& button = CreateObject("Play", &root);
-//   ...RectTransform, UiImage, Button on it...
+//   button.AddComponent<RectTransform>();             // then a UiImage and a Button
 //
 // A canvas is a root object. Its RectTransform is driven: it fills the screen, its Transform
 // sits at the screen's centre with the scale factor as its scale, so world positions below it

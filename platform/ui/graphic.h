@@ -3,7 +3,7 @@
 // (text.h) derive from it. The element's RectTransform gives the rectangle it is drawn in.
 //
 // Use:
-//   Color c = label.color; c.a = 0.5f; label.color = c;    // or Tweener::Fade(label, 0.5f, t)
+//   Color c = label.color; c.a = 0.5f; label.color = c;    // or UiTweens::Fade(label, 0.5f, t)
 //
 // A graphic is drawn while it is live (enabled, on an active element) and its colour has some
 // alpha. A Button may tint its target graphic (pressed, disabled); the tint multiplies the

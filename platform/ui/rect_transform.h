@@ -26,11 +26,6 @@
 
 namespace skewer {
 
-/// A rectangle given by its lower-left corner and size.
-struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;
-};
-
 class RectTransform : public ComponentOf<RectTransform> {
   public:
     Vec2 anchoredPosition{0};

@@ -9,20 +9,12 @@
 #include "platform/ui/ui_image.h"
 
 namespace skewer {
-namespace {
-UiSystem* current = nullptr;
-}  // namespace
 
-UiSystem::UiSystem() : previous_(current) {
-    current = this;
-}
-
-UiSystem::~UiSystem() {
-    if (current == this) current = previous_;
-}
+UiSystem::UiSystem() : FrameService(ServicePlace::kUserInterface) {}
+UiSystem::~UiSystem() = default;
 
 UiSystem* UiSystem::Current() {
-    return current;
+    return CurrentService<UiSystem>::Get();
 }
 
 void UiSystem::Add(Canvas& canvas) {
@@ -61,7 +53,7 @@ UiHit UiSystem::HitTest(Vec2 screenPoint) {
     return {};
 }
 
-void UiSystem::ReadInput() {
+void UiSystem::OnInput() {
     Input* input = Input::Current();
     if (!input) return;
     const PointerState raw = Input::rawState();

@@ -12,14 +12,15 @@
 // - A taken finger handed over to the game (Input::HandOverHeldFinger) is forgotten: its release
 //   clicks nothing.
 //
-// Use (the application, in frame-service order):
+// Use (the application):
 //   engine.AddService(input);
-//   engine.AddService(ui);            // must come right after Input
+//   engine.AddService(ui);            // its place (kUserInterface) calls it right after Input
 //
 // Clicks therefore run in step 1, before any every-frame call of that frame.
 
 #include <vector>
 
+#include "platform/core/current_service.h"
 #include "platform/core/frame_service.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -44,7 +45,7 @@ class UiSystem final : public FrameService {
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    /// Returns the newest live UI service, or nullptr.
+    /// Returns the newest one alive (see current_service.h), or nullptr.
     [[nodiscard]] static UiSystem* Current();
 
     /// Registers a live canvas (Canvas does this itself when it becomes live).
@@ -57,7 +58,7 @@ class UiSystem final : public FrameService {
     [[nodiscard]] UiHit HitTest(Vec2 screenPoint);
 
     /// Step 1: routes this frame's pointer edges (see the header comment).
-    void ReadInput() override;
+    void OnInput() override;
 
   private:
     void Release(Vec2 position);
@@ -67,7 +68,7 @@ class UiSystem final : public FrameService {
     std::vector<Canvas*> ordered_;  // reused by canvases()
     Ref<Button> pressedButton_;
     bool tracking_ = false;  // the finger down now was taken by the UI
-    UiSystem* previous_;
+    CurrentService<UiSystem>::Registration registration_{*this};
 };
 
 }  // namespace skewer

@@ -18,7 +18,7 @@ namespace {
 class TakesEveryPress final : public FrameService {
   public:
     explicit TakesEveryPress(Input& input) : input_(input) {}
-    void ReadInput() override { input_.TakePress(); }
+    void OnInput() override { input_.TakePress(); }
 
   private:
     Input& input_;
@@ -27,7 +27,7 @@ class TakesEveryPress final : public FrameService {
 // Keeps what the game saw in each frame, and its time.
 class GameView final : public FrameService {
   public:
-    void Draw() override {
+    void OnDraw() override {
         seen.push_back(Input::state());
         times.push_back(Time::unscaledDeltaTime());
     }

@@ -158,6 +158,44 @@ TEST_F(LevelStartTest, APressDuringTheFadeInAfterRetryHoldsTheSpearWhenPlayIsLiv
     EXPECT_TRUE(HoldsTheSpear());
 }
 
+// The lose card's tip says what to do about what lost the level: a big one that met the spear
+// (lift the finger for the shield), or a throw with nothing on the spear (hold to skewer).
+struct LoseTipCase {
+    const char* name;
+    const char* npcs;
+    bool hold;  // the finger stays down for the run
+    const char* tip;
+};
+
+void PrintTo(const LoseTipCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LoseTipTest : public LevelStartTest, public ::testing::WithParamInterface<LoseTipCase> {};
+
+TEST_P(LoseTipTest, TheLoseCardsTipFitsWhatLostTheLevel) {
+    const LoseTipCase& c = GetParam();
+    Open(c.npcs);
+    Tap(At(*UIManager::Instance->playButton));
+    ASSERT_TRUE(RunUntil([] { return UIManager::Instance->ScreenClear(); }, 120));
+    pointer->Press(road);
+    if (!c.hold) {
+        Run(2);
+        pointer->Release();
+    }
+    ASSERT_TRUE(RunUntil([] { return UIManager::Instance->losePanel->isOpen; }, 900)) << out.str();
+    EXPECT_EQ(UIManager::Instance->loseTipText->text, c.tip) << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, LoseTipTest,
+    ::testing::Values(LoseTipCase{"KnockedOver", R"({ "position": [0, 0, 10], "big": true })", true,
+                                  UIManager::kKnockedOverTip},
+                      LoseTipCase{"EmptySpear",
+                                  R"({ "position": [3.5, 0, 10], "detectionRadius": 0 })", false,
+                                  UIManager::kEmptySpearTip}),
+    [](const ::testing::TestParamInfo<LoseTipCase>& info) { return std::string(info.param.name); });
+
 // Returns whether an effect source of the sound manager holds the clip named `name`.
 bool SoundPlayed(const std::string& name) {
     for (const Ref<AudioSource>& source : SoundManager::Instance->EffectsSources)

@@ -4,11 +4,16 @@
 // for the game's parts: the GameManager (recording every level end), a ground platform, NPCs
 // made from the humanoid template, the player with its spear, shield, pose markers, camera
 // anchor and drag control, and a row of distance markers.
+//
+// The player comes two ways: ShippedPlayer builds it with the game's own hero builder, so a test
+// of the whole hero (stances, skewering, the throw, the shield's strike) also tests how the game
+// wires it; MakePlayer builds a simpler one by hand, with round figures, for tests of one rule.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +24,9 @@
 #include "combat/spear.h"
 #include "combat/yardstick.h"
 #include "content/effect_templates.h"
+#include "content/game_kit.h"
 #include "content/game_layers.h"
+#include "content/hero_builder.h"
 #include "content/humanoid.h"
 #include "input_camera/camera_controller.h"
 #include "input_camera/camera_offset_data.h"
@@ -222,6 +229,28 @@ class CombatTest : public testing::Test {
         return rig;
     }
 
+    /// Builds the hero as the game does (content::BuildHero) at the start of `path`, walking at
+    /// `speed`, with `level`'s tuning (its path and speed are replaced), and the camera rig.
+    PlayerRig ShippedPlayer(std::vector<Vec3> path, float speed, content::LevelDesc level = {}) {
+        if (!kit) kit.emplace(assets, EffectClips{});
+        level.pathPoints = std::move(path);
+        level.pathSpeed = speed;
+        Engine::BuildScope build(engine);
+        CreateObject("CameraRig").AddComponent<CameraController>();
+        SceneObject& holder = CreateObject("Level");
+        PlayerController& player = content::BuildHero(holder, level, *kit);
+        PlayerRig rig;
+        rig.player = player;
+        rig.root = player.object();
+        rig.model = player.modelTransform;
+        rig.spear = player.modelTransform->object().GetComponentInChildren<Spear>(true);
+        rig.shield = player.shield;
+        rig.anchor = player.cameraOffsetDataObj->GetComponent<CameraOffsetData>();
+        rig.drag = player.infinityControl;
+        rig.walker = player.walker;
+        return rig;
+    }
+
     /// Makes a spear under `parent` (or standing alone): a kinematic body with its offset data,
     /// the start of the body places, the rod and the head with its trigger capsule.
     Spear& BuildSpear(SceneObject& parent) { return BuildSpearAt(&parent); }
@@ -298,6 +327,7 @@ class CombatTest : public testing::Test {
     AnimatorSystem animators;
     ParticleWorld particles;
     RenderAssets assets;
+    std::optional<content::GameKit> kit;  ///< made by the first ShippedPlayer
     std::vector<std::unique_ptr<skewer::Material>> materials;
     Ref<skewer::Material> deadFace, skin, face;
     std::vector<std::unique_ptr<AudioClip>> clips;

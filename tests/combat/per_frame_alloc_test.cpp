@@ -17,7 +17,7 @@ namespace skewer::test {
 namespace {
 
 TEST_F(CombatTest, ChaseAndSteeringAllocateNothingPerFrame) {
-    PlayerRig rig = MakePlayer({{0, 0, 0}, {0, 0, 10}}, 0);
+    PlayerRig rig = ShippedPlayer({{0, 0, 0}, {0, 0, 10}}, 0);
     Npc& chasing = MakeNpc({0, 0, 6.5f}, false);  // still short of the spear when measured
     Npc& idle = MakeNpc({0, 0, 30}, true);
     pointer->Press({100, 100});
@@ -83,7 +83,7 @@ TEST_F(CombatTest, TheRunsReadoutsAllocateNothingPerSteadyFrame) {
 // Each stance change turns the spear and the shield with a move and a rotation tween each;
 // once the tween service has room for them, making them allocates nothing.
 TEST_F(CombatTest, StanceChangesAllocateNothingOnceTheTweensHaveRoom) {
-    PlayerRig rig = MakePlayer({{0, 0, 0}, {0, 0, 10}}, 0);
+    PlayerRig rig = ShippedPlayer({{0, 0, 0}, {0, 0, 10}}, 0);
     engine.Frame();  // the player starts (and takes the shield stance)
     auto changeStances = [&] {
         for (int i = 0; i < 10; ++i) {

@@ -113,7 +113,7 @@ TEST_F(PlayerControllerTest, StanceFollowsThePointerEdgesInTheirOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayerRig rig = MakePlayer(kStandStill, 0);
+        PlayerRig rig = ShippedPlayer(kStandStill, 0);
         engine.RunFrames(20);
         ASSERT_FALSE(InSpearStance(rig)) << "the run starts in the shield stance";
         for (const std::string& f : c.frames) {
@@ -318,14 +318,17 @@ TEST_F(PlayerControllerTest, ABigNpcReachingTheHeroHimselfMeetsHisStance) {
     }
 }
 
+// The hero as the game builds it, from the press to the landing.
 TEST_F(PlayerControllerTest, FingerDownAlongAPathSkewersTwoAndThrowsThemOntoTheSecondMarker) {
     Game();
     Ground();
     Yardstick& row = Markers(5, {0, 0, 28});
-    PlayerRig rig = MakePlayer({{0, 0, 0}, {0, 0, 12}, {0, 0, 24}}, 6);
+    const content::LevelDesc level;
+    PlayerRig rig = ShippedPlayer({{0, 0, 0}, {0, 0, 12}, {0, 0, 24}}, 6, level);
     Npc& first = MakeNpc({0, 0, 9}, false);
     Npc& second = MakeNpc({0.4f, 0, 15}, false);
     const Vec3 offset = rig.anchor->offset;
+    const Vec3 rodScale = rig.spear->spearRodTransform->localScale();
     pointer->Press({500, 300});  // and held
     const int frames = RunUntil([&] { return !results.empty(); }, 800);
     ASSERT_LT(frames, 800) << "the level never ended";
@@ -344,10 +347,11 @@ TEST_F(PlayerControllerTest, FingerDownAlongAPathSkewersTwoAndThrowsThemOntoTheS
         const Vec3 hip = npc.ragdollActivator->ragdollRootTransform->position();
         EXPECT_LT(glm::distance(hip, rig.spear->GetSpawnPosAtIndex(k)), 0.3f) << k;
     }
-    EXPECT_NEAR(rig.spear->spearRodTransform->localScale().y, 1.2f, 1e-4f);
-    EXPECT_LT(
-        glm::distance(rig.anchor->offset, offset + 2.0f * rig.player->offsetIncreaseOnNpcCapture),
-        1e-4f);
+    EXPECT_LT(glm::distance(rig.spear->spearRodTransform->localScale(),
+                            rodScale + 2.0f * level.spearIncrementInScaleOnPikcup),
+              1e-4f);
+    EXPECT_LT(glm::distance(rig.anchor->offset, offset + 2.0f * level.offsetIncreaseOnNpcCapture),
+              1e-4f);
 }
 
 }  // namespace

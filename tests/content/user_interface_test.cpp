@@ -252,6 +252,36 @@ TEST_F(UserInterfaceTest, PauseStandsTheGameStillUntilResumeHasCountedIn) {
     EXPECT_FALSE(pause.quitElement->activeInHierarchy());
 }
 
+// The settings stay in reach on the end cards too: the win and the lose card each have the
+// pause button, which opens the pause panel with its toggles.
+TEST_F(UserInterfaceTest, TheEndCardsPauseButtonOpensThePanelWithTheSettings) {
+    for (const bool win : {true, false}) {
+        SCOPED_TRACE(win ? "win card" : "lose card");
+        UIManager& m = Open();
+        Tap(At(*m.playButton));
+        engine.RunFrames(40);
+        GameManager::Instance->OnLevelComplete.Invoke(win);
+        engine.RunFrames(150);  // the card has come in (the lose card a second after the loss)
+        UIPanel& card = win ? *m.winPanel : *m.losePanel;
+        ASSERT_TRUE(card.isOpen);
+        EXPECT_FALSE(m.ingamePanel->isOpen) << "the in-game screen and its button have gone";
+        PauseFlow& pause = *PauseFlow::Instance;
+        ASSERT_EQ(pause.endScreenPauseButtons.size(), 2u);
+        Button& button = *pause.endScreenPauseButtons[win ? 0 : 1];
+        ASSERT_TRUE(button.object().activeInHierarchy());
+        Tap(At(button));
+        EXPECT_TRUE(pause.panelOpen());
+        std::vector<SettingsToggle*> toggles;
+        pause.pausePanel->object().GetComponentsInChildren(toggles, true);
+        EXPECT_EQ(toggles.size(), 3u);
+        for (const SettingsToggle* t : toggles) EXPECT_TRUE(t->object().activeInHierarchy());
+        pause.Resume();
+        engine.RunFrames(100);
+        EXPECT_FALSE(pause.holding());
+        Restart();
+    }
+}
+
 // The pause panel's settings are the main menu's: a change on either shows on the other and
 // holds, and sound switched off on one comes back at its own volume on the other.
 TEST_F(UserInterfaceTest, ThePausePanelsSettingsAreTheMenusSettings) {

@@ -4,7 +4,9 @@
 // game prints itself; SDL loads ALSA at run time, so the handler is set in the same loaded
 // library (desktop/). A browser has no ALSA: there it does nothing (web/).
 //
-// Use: const QuietAlsa quiet;  SDL_InitSubSystem(SDL_INIT_AUDIO); ...
+// Use:
+//   const QuietAlsa quiet;
+//   SDL_InitSubSystem(SDL_INIT_AUDIO);   // ALSA's lines while SDL looks for a device are kept
 
 namespace skewer {
 

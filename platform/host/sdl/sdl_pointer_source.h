@@ -1,8 +1,8 @@
 #pragma once
 // SdlPointerSource: the primary pointer from a window's SDL mouse and touch events. The left
-// mouse button (button 0) and the first finger that touches are the pointer; positions are in
-// drawable pixels with the origin at the bottom left, y up. Mouse events that SDL makes up from
-// touches are ignored, so a touch is counted once.
+// mouse button (button 0) and the newest finger that touches are the pointer (a finger still
+// down gives way to a new one); positions are in drawable pixels with the origin at the bottom
+// left, y up. Mouse events that SDL makes up from touches are ignored, so a touch is counted once.
 //
 // Use: input.SetSource(std::make_unique<SdlPointerSource>(window));
 //

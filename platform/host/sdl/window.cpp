@@ -14,7 +14,7 @@
 #include "platform/host/sdl/x11_window_watch.h"
 #include "platform/input/host_requests.h"
 #include "platform/input/pointer_tracker.h"
-#include "platform/render/gl/driver_allocations.h"
+#include "platform/render/gl/in_driver.h"
 
 namespace skewer {
 namespace {
@@ -71,7 +71,7 @@ std::string StartVideo(bool offscreen) {
     } else if (!forced || !*forced) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, OnScreenDrivers().c_str());
     }
-    const int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    const int init = gl::InDriver([] { return SDL_InitSubSystem(SDL_INIT_VIDEO); });
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (init != 0) {
         if (offscreen)
@@ -279,8 +279,6 @@ struct Window::Impl {
 };
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
-    [[maybe_unused]] const gl::DriverAllocations
-        driverOwned;  // the video driver and Mesa keep their own caches
     if (std::string why = StartVideo(options.offscreen); !why.empty()) {
         error = std::move(why);
         return nullptr;
@@ -297,11 +295,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     const bool automatic = options.multisamples == WindowOptions::kAutoMultisamples;
     for (int samples : {automatic ? kCardMultisamples : options.multisamples, 0}) {
         SetContextAttributes(samples);
-        impl->window =
-            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(1, options.width), std::max(1, options.height), flags);
-        if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
-        if (impl->context && samples > 0 && automatic && SoftwareRenderer()) {
+        gl::InDriver([&] {  // the video driver and Mesa keep their own caches
+            impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                            SDL_WINDOWPOS_CENTERED, std::max(1, options.width),
+                                            std::max(1, options.height), flags);
+            if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
+        });
+        if (impl->context && samples > 0 && automatic && gl::InDriver(SoftwareRenderer)) {
             SDL_GL_DeleteContext(impl->context);
             impl->context = nullptr;
         }
@@ -324,14 +324,19 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     }
 #ifndef __EMSCRIPTEN__  // the page lays its canvas out itself
     if (!options.offscreen) {
-        FitToDisplay(impl->window, {std::max(1, options.width), std::max(1, options.height)});
-        SDL_ShowWindow(impl->window);
+        const WindowSize wanted{std::max(1, options.width), std::max(1, options.height)};
+        gl::InDriver([&] {
+            FitToDisplay(impl->window, wanted);
+            SDL_ShowWindow(impl->window);
+        });
     }
 #endif
     impl->watch.emplace(impl->window);
-    SDL_GL_MakeCurrent(impl->window, impl->context);
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // may be unsupported; harmless
-    if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &impl->samples) != 0) impl->samples = 0;
+    gl::InDriver([&] {
+        SDL_GL_MakeCurrent(impl->window, impl->context);
+        SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // may be unsupported; harmless
+        if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &impl->samples) != 0) impl->samples = 0;
+    });
     impl->UpdateSize();
     return std::make_unique<Window>(std::move(impl));
 }

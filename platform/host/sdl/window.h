@@ -6,7 +6,7 @@
 // Use (see also RunDesktopLoop in desktop/desktop_loop.h):
 //   std::string error;
 //   std::unique_ptr<Window> window = Window::Open({.title = "Skewer"}, error);
-//   if (!window) { Log::Error(error); ... run headless ... }
+//   if (!window) { Log::Error(error); /* ... and run headless ... */ }
 //   input.SetSource(std::make_unique<SdlPointerSource>(*window));
 //   while (!window->PumpEvents()) { engine.Frame(); window->Present(); }
 //

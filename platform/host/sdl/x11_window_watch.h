@@ -8,7 +8,7 @@
 //
 // Use (window.cpp, once the window is made):
 //   X11WindowWatch watch(sdlWindow);
-//   if (watch.gone()) ... as a quit request ...
+//   if (watch.gone()) { /* ... as a quit request ... */ }
 //   SDL_DestroyWindow(sdlWindow); watch.Settle();   // then SDL_QuitSubSystem(SDL_INIT_VIDEO)
 //
 // Settle takes in the errors the window's destruction gave while the watch's handler is still

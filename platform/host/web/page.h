@@ -3,7 +3,7 @@
 // the browser's console line by line, as a terminal shows them natively).
 //
 // Use (app/web_main.cpp):
-//   if (!InPage()) ... under node: a blocking loop, no page to tell ...
+//   if (!InPage()) { /* ... under node: a blocking loop, no page to tell ... */ }
 //   ShowOnPage("skewer: --content names a folder; a page has none");
 
 #include <string_view>

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/render/gl/in_driver.h"
+
 namespace skewer::gl {
 namespace {
 
@@ -23,8 +25,10 @@ void Upload(const Mesh& mesh, GlMesh& m) {
     glGenBuffers(1, &m.ibo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
-                 vertices.data(), GL_STATIC_DRAW);
+    gl::InDriver([&] {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                     vertices.data(), GL_STATIC_DRAW);
+    });
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, position)));
@@ -39,9 +43,11 @@ void Upload(const Mesh& mesh, GlMesh& m) {
         glVertexAttribDivisor(3 + i, 1);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+    gl::InDriver([&] {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+    });
     glBindVertexArray(0);
     m.id = mesh.id();
     m.indexCount = static_cast<GLsizei>(mesh.indices.size());

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/render/gl/gl_dialect.h"
+#include "platform/render/gl/in_driver.h"
 
 namespace skewer::gl {
 namespace {
@@ -21,8 +22,10 @@ GLuint Compile(GLenum kind, const char* glsl330, std::string& log) {
     const GLuint shader = glCreateShader(kind);
     const std::string text = ShaderSource(glsl330);
     const char* source = text.c_str();
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
+    gl::InDriver([&] {  // the shader compiler keeps its own caches
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+    });
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
@@ -56,7 +59,7 @@ bool Program::Build(const char* name, const char* vertex, const char* fragment,
     id_ = glCreateProgram();
     glAttachShader(id_, vs);
     glAttachShader(id_, fs);
-    glLinkProgram(id_);
+    gl::InDriver([&] { glLinkProgram(id_); });
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

@@ -13,12 +13,12 @@
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/render/font.h"
-#include "platform/render/gl/driver_allocations.h"
 #include "platform/render/gl/gl_dialect.h"
 #include "platform/render/gl/gl_mesh_cache.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/gl_shaders.h"
 #include "platform/render/gl/gl_texture.h"
+#include "platform/render/gl/in_driver.h"
 
 namespace skewer {
 namespace {
@@ -104,8 +104,8 @@ GlRenderBackend::~GlRenderBackend() {
 }
 
 bool GlRenderBackend::Init(std::string& error) {
-    const gl::DriverAllocations driverOwned;  // the shader compiler keeps its own caches
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* version =
+        reinterpret_cast<const char*>(gl::InDriver([] { return glGetString(GL_VERSION); }));
     if (!version) {
         error = "No OpenGL context is current";
         return false;
@@ -157,7 +157,8 @@ bool GlRenderBackend::Init(std::string& error) {
     white_ = std::make_unique<GlTexture>(alive_, 1, 1);
     const Color32 white{255, 255, 255, 255};
     glBindTexture(GL_TEXTURE_2D, white_->texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    gl::InDriver(
+        [&] { glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &white); });
 
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -232,8 +233,10 @@ void GlRenderBackend::UploadRows(const Texture2D& texture, int first, int count)
     const int width = texture.width();
     if (texture.format() == TextureFormat::RGBA32) {
         if (texture.pixels().empty()) return;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, count, GL_RGBA, GL_UNSIGNED_BYTE,
-                        texture.pixels().data() + static_cast<size_t>(first) * width);
+        gl::InDriver([&] {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, count, GL_RGBA, GL_UNSIGNED_BYTE,
+                            texture.pixels().data() + static_cast<size_t>(first) * width);
+        });
         return;
     }
     // Alpha8: the GPU copy is RGBA, white with the alpha; spread a band of rows at a time so
@@ -247,13 +250,14 @@ void GlRenderBackend::UploadRows(const Texture2D& texture, int first, int count)
         const size_t begin = static_cast<size_t>(y) * static_cast<size_t>(width);
         for (size_t i = 0; i < static_cast<size_t>(rows) * static_cast<size_t>(width); ++i)
             band[i] = {255, 255, 255, alpha[begin + i]};
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
-                        band.data());
+        gl::InDriver([&] {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                            band.data());
+        });
     }
 }
 
 void GlRenderBackend::UploadTexture(const Texture2D& texture) {
-    const gl::DriverAllocations driverOwned;
     bool fresh = false;
     GlTexture& copy = CopyFor(texture, fresh);
     glBindTexture(GL_TEXTURE_2D, copy.texture);
@@ -261,7 +265,6 @@ void GlRenderBackend::UploadTexture(const Texture2D& texture) {
 }
 
 void GlRenderBackend::UploadTextureRows(const Texture2D& texture, int firstRow, int rowCount) {
-    const gl::DriverAllocations driverOwned;
     bool fresh = false;
     GlTexture& copy = CopyFor(texture, fresh);
     glBindTexture(GL_TEXTURE_2D, copy.texture);
@@ -284,7 +287,6 @@ void GlRenderBackend::Bind(const Texture* texture, GLuint unit) {
 }
 
 void GlRenderBackend::Blit(const Texture& source, RenderTexture& target) {
-    const gl::DriverAllocations driverOwned;
     GlTexture& to = Target(target);
     glBindFramebuffer(GL_FRAMEBUFFER, to.framebuffer);
     glViewport(0, 0, to.width, to.height);
@@ -295,14 +297,13 @@ void GlRenderBackend::Blit(const Texture& source, RenderTexture& target) {
     glUniform1i(blit_["uTexture"], 0);
     Bind(&source, 0);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    gl::InDriver([&] { glDrawArrays(GL_TRIANGLES, 0, 3); });
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderBackend::ReadPixels(const RenderTexture* source, RectInt rect,
                                  std::span<Color32> out) {
-    const gl::DriverAllocations driverOwned;
     std::fill(out.begin(), out.end(), Color32{});
     int width = frameWidth_, height = frameHeight_;
     GLuint fbo = 0;
@@ -319,7 +320,8 @@ void GlRenderBackend::ReadPixels(const RenderTexture* source, RectInt rect,
     if (x1 <= x0 || y1 <= y0) return;
     std::vector<Color32> block(static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
+    gl::InDriver(
+        [&] { glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, block.data()); });
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     for (int y = y0; y < y1; ++y)
         std::copy_n(block.begin() + static_cast<ptrdiff_t>(y - y0) * (x1 - x0), x1 - x0,
@@ -343,8 +345,10 @@ int GlRenderBackend::DrawShadowMap(const FrameData& frame) {
         }
         shadowSize_ = size;
         glBindTexture(GL_TEXTURE_2D, shadowMap_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        gl::InDriver([&] {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                         GL_UNSIGNED_INT, nullptr);
+        });
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl::ClampShadowMap();
@@ -360,7 +364,7 @@ int GlRenderBackend::DrawShadowMap(const FrameData& frame) {
     glViewport(0, 0, size, size);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    gl::InDriver([&] { glClear(GL_DEPTH_BUFFER_BIT); });
     glDisable(GL_CULL_FACE);  // thin parts (planes, the face) cast from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
@@ -372,8 +376,10 @@ int GlRenderBackend::DrawShadowMap(const FrameData& frame) {
         const gl::GlMesh& m = meshes_.Get(*b.mesh);
         glBindVertexArray(m.vao);
         PointInstances(b.firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.instanceCount));
+        gl::InDriver([&] {
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instanceCount));
+        });
         ++calls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -414,8 +420,10 @@ int GlRenderBackend::DrawMeshes(const FrameData& frame, std::span<const MeshBatc
         const gl::GlMesh& m = meshes_.Get(*b.mesh);
         glBindVertexArray(m.vao);
         PointInstances(b.firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.instanceCount));
+        gl::InDriver([&] {
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instanceCount));
+        });
         ++calls;
     }
     glBindVertexArray(0);
@@ -429,9 +437,11 @@ int GlRenderBackend::DrawBillboards(const FrameData& frame) {
         billboardScratch_.push_back(
             {Vec4(b.position, b.size), Vec4(b.color.r, b.color.g, b.color.b, b.color.a)});
     glBindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(billboardScratch_.size() * sizeof(BillboardInstance)),
-                 billboardScratch_.data(), GL_STREAM_DRAW);
+    gl::InDriver([&] {
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(billboardScratch_.size() * sizeof(BillboardInstance)),
+                     billboardScratch_.data(), GL_STREAM_DRAW);
+    });
     billboard_.Use();
     const Mat4 viewProjection = ToGlClip(frame.projection) * frame.view;
     glUniformMatrix4fv(billboard_["uViewProjection"], 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -446,7 +456,9 @@ int GlRenderBackend::DrawBillboards(const FrameData& frame) {
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(BillboardInstance),
                               reinterpret_cast<void*>(base + sizeof(Vec4)));
         glUniform1i(billboard_["uRound"], list.round ? 1 : 0);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(list.count));
+        gl::InDriver([&] {
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(list.count));
+        });
         ++calls;
     }
     glBindVertexArray(0);
@@ -456,9 +468,11 @@ int GlRenderBackend::DrawBillboards(const FrameData& frame) {
 int GlRenderBackend::DrawScreen(const FrameData& frame) {
     if (frame.screenBatches.empty()) return 0;
     glBindBuffer(GL_ARRAY_BUFFER, screenVbo_);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(frame.screenVertices.size() * sizeof(ScreenVertex)),
-                 frame.screenVertices.data(), GL_STREAM_DRAW);
+    gl::InDriver([&] {
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(frame.screenVertices.size() * sizeof(ScreenVertex)),
+                     frame.screenVertices.data(), GL_STREAM_DRAW);
+    });
     screen_.Use();
     glUniform2f(screen_["uScreenSize"], static_cast<float>(frame.width),
                 static_cast<float>(frame.height));
@@ -470,8 +484,10 @@ int GlRenderBackend::DrawScreen(const FrameData& frame) {
         const Texture* tex = b.texture.get();
         if (!tex && font.loaded()) tex = &font.atlas();
         Bind(tex, 0);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.firstVertex),
-                     static_cast<GLsizei>(b.vertexCount));
+        gl::InDriver([&] {
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.firstVertex),
+                         static_cast<GLsizei>(b.vertexCount));
+        });
         ++calls;
     }
     glBindVertexArray(0);
@@ -479,14 +495,15 @@ int GlRenderBackend::DrawScreen(const FrameData& frame) {
 }
 
 int GlRenderBackend::DrawFrame(const FrameData& frame) {
-    const gl::DriverAllocations driverOwned;
     if (++frames_ % 120 == 0) meshes_.Sweep();
     frameWidth_ = frame.width;
     frameHeight_ = frame.height;
     if (!frame.instances.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.instances.size_bytes()),
-                     frame.instances.data(), GL_STREAM_DRAW);
+        gl::InDriver([&] {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.instances.size_bytes()),
+                         frame.instances.data(), GL_STREAM_DRAW);
+        });
     }
     int calls = 0;
     if (frame.light.shadows) calls += DrawShadowMap(frame);
@@ -495,7 +512,7 @@ int GlRenderBackend::DrawFrame(const FrameData& frame) {
     glViewport(0, 0, frame.width, frame.height);
     glDepthMask(GL_TRUE);
     glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::InDriver([&] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
 
     if (frame.hasCamera) {
         glEnable(GL_DEPTH_TEST);

@@ -22,7 +22,7 @@ TEST(AnimatorAllocationTest, FramesAfterWarmUpAllocateNothing) {
         animators.push_back(&c.root->AddComponent<Animator>(controller));
     }
     animators[0]->SetEnabled(false);  // driven by hand, as a character getting up is
-    system.Animate(0.02f);            // warm-up: bones are bound here
+    system.OnMotion(0.02f);           // warm-up: bones are bound here
     animators[0]->Update(0);
 
     const uint64_t before = bench::AllocCount();
@@ -31,7 +31,7 @@ TEST(AnimatorAllocationTest, FramesAfterWarmUpAllocateNothing) {
             animators[i]->SetFloat("Speed", (frame / 10 + static_cast<int>(i)) % 2 ? 1.0f : 0.0f);
         animators[0]->Play("GetUp", 0, static_cast<float>(frame) / 60);
         animators[0]->Update(0.02f);
-        system.Animate(0.02f);
+        system.OnMotion(0.02f);
         (void)animators[1]->GetCurrentStateName();
         (void)animators[1]->normalizedTime();
     }

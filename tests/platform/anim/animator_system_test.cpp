@@ -162,7 +162,7 @@ TEST_F(AnimatorSystemTest, LeavesAnotherEnginesAnimatorsToThatEngine) {
     {
         Engine other;  // now the current engine
         anim_test::Character theirs = Character("theirs");
-        system.Animate(0.1f);  // as other's frame would
+        system.OnMotion(0.1f);  // as other's frame would
         EXPECT_TRUE(SameRotation(theirs.spine->localRotation(), AboutX(10)));
         EXPECT_TRUE(SameRotation(mine.spine->localRotation(), kMarker));
     }

@@ -134,8 +134,8 @@ TEST(EffectClips, PlayOnTheNullBackEndWithoutBeingMade) {
     const VoiceId voice = audio.Start(*clips.bodyFall, {});
     EXPECT_TRUE(audio.IsPlaying(voice));
     EXPECT_FALSE(clips.bodyFall->made());
-    audio.UpdateTweens(0, 0);  // the frame it started in
-    audio.UpdateTweens(0, clips.bodyFall->length() + 0.01f);
+    audio.OnAdvanceTime(0, 0);  // the frame it started in
+    audio.OnAdvanceTime(0, clips.bodyFall->length() + 0.01f);
     EXPECT_FALSE(audio.IsPlaying(voice)) << "ends after the clip's length, made or not";
 }
 

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace skewer {
 namespace {
@@ -53,12 +55,12 @@ TEST_F(LifecycleTest, OneFrameRunsItsStepsInOrder) {
     // and a scene switch asked for during the frame.
     class Recorder final : public FrameService {
       public:
-        void ReadInput() override { events.push_back("input"); }
-        void StepPhysics(float) override { events.push_back("physics"); }
-        void PollExternal() override { events.push_back("poll"); }
-        void UpdateTweens(float, float) override { events.push_back("tweens"); }
-        void Animate(float) override { events.push_back("animate"); }
-        void Draw() override { events.push_back("draw"); }
+        void OnInput() override { events.push_back("input"); }
+        void OnPhysicsStep(float) override { events.push_back("physics"); }
+        void OnAfterUpdate() override { events.push_back("after"); }
+        void OnAdvanceTime(float, float) override { events.push_back("time"); }
+        void OnMotion(float) override { events.push_back("motion"); }
+        void OnDraw() override { events.push_back("draw"); }
     };
     class Stepper : public ComponentOf<Stepper> {
       public:
@@ -91,13 +93,87 @@ TEST_F(LifecycleTest, OneFrameRunsItsStepsInOrder) {
     events.clear();
     engine.Frame();  // one 0.02 s physics step per frame
     EXPECT_EQ(events, (std::vector<std::string>{"input", "start", "fixed", "physics", "update",
-                                                "poll", "tweens", "animate", "late", "draw"}));
+                                                "after", "time", "motion", "late", "draw"}));
     events.clear();
     engine.Frame();
     EXPECT_EQ(events, (std::vector<std::string>{"input", "fixed", "physics", "update", "routine",
-                                                "poll", "tweens", "animate", "late", "disabled",
+                                                "after", "time", "motion", "late", "disabled",
                                                 "destroyed", "build", "draw"}));
     engine.RemoveService(recorder);
+}
+
+TEST_F(LifecycleTest, ServicesAreCalledByTheirPlaceWhateverTheOrderTheyWereAdded) {
+    class Named final : public FrameService {
+      public:
+        Named(ServicePlace place, std::string name) : FrameService(place), name_(std::move(name)) {}
+        void OnInput() override { events.push_back(name_ + ".input"); }
+        void OnAfterUpdate() override { events.push_back(name_ + ".after"); }
+        void OnDraw() override { events.push_back(name_ + ".draw"); }
+
+      private:
+        std::string name_;
+    };
+    Named drawing(ServicePlace::kDrawing, "drawing");
+    Named game1(ServicePlace::kGame, "game1");
+    Named ui(ServicePlace::kUserInterface, "ui");
+    Named game2(ServicePlace::kGame, "game2");
+    Named outside(ServicePlace::kOutside, "outside");
+    Named input(ServicePlace::kInput, "input");
+    Named physics(ServicePlace::kPhysics, "physics");
+    for (Named* s : {&drawing, &game1, &ui, &game2, &outside, &input, &physics})
+        engine.AddService(*s);
+    events.clear();
+    engine.Frame();
+    // By place; the two game services in the order they were added.
+    const std::vector<std::string> order = {"input",   "ui",    "physics", "outside",
+                                            "drawing", "game1", "game2"};
+    std::vector<std::string> expected;
+    for (const char* hook : {".input", ".after", ".draw"})
+        for (const std::string& name : order) expected.push_back(name + hook);
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(LifecycleTest, ServicesAddedRemovedOrDestroyedWhileServicesAreCalledJoinOrLeaveSafely) {
+    class Named final : public FrameService {
+      public:
+        explicit Named(std::string name) : name_(std::move(name)) {}
+        void OnInput() override { events.push_back(name_ + ".input"); }
+        void OnDraw() override { events.push_back(name_ + ".draw"); }
+
+      private:
+        std::string name_;
+    };
+    // In its first OnInput: removes one service, destroys another and adds a third.
+    class Changer final : public FrameService {
+      public:
+        FrameService* remove = nullptr;
+        std::unique_ptr<Named>* destroy = nullptr;
+        FrameService* add = nullptr;
+        void OnInput() override {
+            events.push_back("changer.input");
+            if (remove) Engine::Current().RemoveService(*remove);
+            if (destroy) destroy->reset();
+            if (add) Engine::Current().AddService(*add);
+            remove = nullptr;
+            destroy = nullptr;
+            add = nullptr;
+        }
+    };
+    Changer changer;
+    Named removed("removed"), added("added");
+    auto doomed = std::make_unique<Named>("doomed");
+    engine.AddService(changer);
+    engine.AddService(removed);
+    engine.AddService(*doomed);
+    changer.remove = &removed;
+    changer.destroy = &doomed;
+    changer.add = &added;
+    events.clear();
+    engine.Frame();  // the newcomer is first called at the next step
+    EXPECT_EQ(events, (std::vector<std::string>{"changer.input", "added.draw"}));
+    events.clear();
+    engine.Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"changer.input", "added.input", "added.draw"}));
 }
 
 TEST_F(LifecycleTest, BuildScopeDefersCreationUntilFieldsAreSet) {
@@ -345,6 +421,33 @@ TEST_F(LifecycleTest, FixedUpdateRunsOncePerStepOfGameTime) {
     engine.Frame();
     EXPECT_NEAR(Time::deltaTime(), 0.005f, 1e-6);
     EXPECT_EQ(s.steps - slow, 2);  // 0.005 s of game time at a 0.002 s step
+}
+
+TEST_F(LifecycleTest, PhysicsTimeBeyondFiftyStepsAFrameIsDroppedAndTheLogSaysSoOnce) {
+    class Stepper : public ComponentOf<Stepper> {
+      public:
+        int steps = 0;
+        void OnFixedUpdate() override { ++steps; }
+    };
+    auto& s = CreateObject("s").AddComponent<Stepper>();
+    LogCapture log;
+    // Exactly 50 steps a frame (binary fractions of a second, so no rounding): nothing dropped.
+    engine.SetFixedFrameTime(50 / 4096.0f);
+    Time::SetFixedDeltaTime(1 / 4096.0f);
+    engine.RunFrames(2);
+    EXPECT_EQ(s.steps, 100);
+    EXPECT_TRUE(log.debug().empty());
+
+    Time::SetFixedDeltaTime(1 / 8192.0f);  // 100 steps due a frame
+    engine.Frame();
+    EXPECT_EQ(s.steps, 150);
+    const std::string said =
+        "Physics fell behind: more than 50 steps of 0.00012207031 s were due in frame 3; the game "
+        "time left over was dropped (said once)";
+    EXPECT_EQ(log.debug(), std::vector<std::string>{said});
+    engine.Frame();
+    EXPECT_EQ(s.steps, 200) << "the rest of the frame before did not carry over";
+    EXPECT_EQ(log.debug().size(), 1u);
 }
 
 TEST_F(LifecycleTest, FrameTimeIsCappedAndScaled) {

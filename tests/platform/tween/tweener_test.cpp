@@ -5,7 +5,6 @@
 
 #include "platform/core/engine.h"
 #include "platform/tween/tweener.h"
-#include "platform/ui/rect_transform.h"
 
 namespace skewer {
 namespace {
@@ -157,9 +156,9 @@ TEST_F(TweenTest, EndlessPingPongGoesBackAndForthAndNeverCompletes) {
         Tweener::Value(nullptr, 0.0f, 1.0f, c.seconds, [&](float v) { value = v; })
             .SetLoopPingPong()
             .SetOnComplete([&] { completed = true; });
-        for (float u : c.updates) tweens.UpdateTweens(u, u);
+        for (float u : c.updates) tweens.OnAdvanceTime(u, u);
         EXPECT_NEAR(value, c.expected, 1e-5f);
-        for (int i = 0; i < 40; ++i) tweens.UpdateTweens(0.1f, 0.1f);
+        for (int i = 0; i < 40; ++i) tweens.OnAdvanceTime(0.1f, 0.1f);
         EXPECT_FALSE(completed);
         EXPECT_EQ(tweens.count(), 1u);
         Tweener::CancelAll();
@@ -170,16 +169,33 @@ TEST_F(TweenTest, PropertyTweensDriveTheirTargets) {
     SceneObject& parent = CreateObject("parent");
     parent.transform().SetPosition({10, 0, 0});
     SceneObject& o = CreateObject("o", &parent);
-    auto& rt = o.AddComponent<RectTransform>();
-    rt.anchoredPosition = {5, 5};
+    SceneObject& other = CreateObject("other");
     Tweener::Move(o, {0, 0, 4}, 0.1f);
-    Tweener::MoveAnchoredAxis(rt, 1, 25, 0.1f);
+    Tweener::Scale(other, {2, 2, 2}, 0.1f);
     engine.Frame();
     EXPECT_NEAR(glm::distance(o.transform().position(), Vec3(0, 0, 4)), 0, 1e-5);
-    EXPECT_EQ(rt.anchoredPosition, Vec2(5, 25));
+    EXPECT_EQ(other.transform().localScale(), Vec3(2, 2, 2));
     Tweener::MoveLocal(o, {1, 1, 1}, 0.1f);
     engine.Frame();
     EXPECT_EQ(o.transform().localPosition(), Vec3(1, 1, 1));
+}
+
+TEST_F(TweenTest, ADrivenTweenStopsSilentlyOnceItsTargetIsGone) {
+    // Its owner stays; the target alone goes (a component of the owner, here).
+    class Target : public ComponentOf<Target> {};
+    SceneObject& owner = CreateObject("owner");
+    auto& target = owner.AddComponent<Target>();
+    std::vector<float> steps;
+    bool completed = false;
+    Tweener::Drive(target, owner, 0.0f, 1.0f, 0.4f, [&](float v) {
+        steps.push_back(v);
+    }).SetOnComplete([&] { completed = true; });
+    engine.Frame();
+    DestroyImmediate(target);
+    engine.RunFrames(5);
+    EXPECT_EQ(steps, std::vector<float>{0.25f});
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(tweens.count(), 0u);
 }
 
 TEST(EaseTest, CurvesStartAtZeroEndAtOneAndBackCurvesOvershoot) {

@@ -2,6 +2,7 @@
 // still sees of the pointer.
 #include <gtest/gtest.h>
 
+#include "platform/ui/ui_tweens.h"
 #include "tests/platform/ui/ui_fixture.h"
 
 namespace skewer::test {
@@ -31,6 +32,21 @@ TEST_F(PointerRoutingTest, PressAndReleaseOnAButtonClickItAndNeverReachTheGame) 
     engine.Frame();
     EXPECT_TRUE(Input::GetPointerDown());
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PointerRoutingTest, TheInterfaceRoutesThisFramesPointerHoweverTheServicesWereAdded) {
+    // Input added after the interface: their places still read the pointer first.
+    engine.RemoveService(input);
+    engine.AddService(input);
+    SceneObject& root = MakeCanvas().object();
+    int clicks = 0;
+    MakeButton(root, {270, 480}, {200, 100}, clicks);
+    pointer->Press({300, 500});
+    engine.Frame();
+    EXPECT_FALSE(Input::GetPointerDown()) << "taken in the frame it went down";
+    pointer->Release();
+    engine.Frame();
+    EXPECT_EQ(clicks, 1) << "clicked in the frame of the release";
 }
 
 TEST_F(PointerRoutingTest, OnlyAPressAndReleaseOnTheSameLiveInteractableButtonClick) {
@@ -117,7 +133,7 @@ TEST_F(PointerRoutingTest, AFadeImageBlocksPressesOnlyWhileOpaqueEnough) {
 
     Tap({270, 480});
     EXPECT_EQ(clicks, 1);
-    Tweener::Fade(image, 1, 0.4f);
+    UiTweens::Fade(image, 1, 0.4f);
     engine.RunFrames(3);  // alpha 0.15: opaque enough
     EXPECT_NEAR(image.color.a, 0.15f, 1e-5);
     Tap({270, 480});
