@@ -16,6 +16,7 @@ TEST(TweenAllocationTest, TweensUpToTheReservedCountStartWithoutAllocating) {
     engine.AddService(tweens);
     constexpr int kHalf = static_cast<int>(Tweener::kReservedTweens / 2);
     int stepped = 0, completed = 0;
+    engine.RunFrames(1);  // warm-up: the engine sets out its services at its first frame
 
     const uint64_t before = bench::AllocCount();
     // Half started from code; each of them, when it ends, starts one more during the update.
