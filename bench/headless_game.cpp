@@ -16,6 +16,7 @@
 #include "combat/spear.h"
 #include "content/level_file.h"
 #include "content/level_start_gate.h"
+#include "content/user_interface.h"
 #include "level_flow/android_vibration_plugin.h"
 #include "level_flow/game_manager.h"
 #include "level_flow/haptic_feedback.h"
@@ -29,6 +30,7 @@
 #include "platform/services/recording_analytics.h"
 #include "platform/services/recording_phone_bridge.h"
 #include "platform/store/prefs_store.h"
+#include "platform/ui/button.h"
 #include "ui/ui_manager.h"
 
 namespace skewer::bench {
@@ -43,6 +45,10 @@ void ResetLevelFlowStatics() {
 }
 
 }  // namespace
+
+void TimedFrame(Engine& engine) {
+    engine.Frame();
+}
 
 OutsideServices::OutsideServices() {
     ResetLevelFlowStatics();
@@ -90,24 +96,41 @@ bool Replay(Engine& engine) {
     return RunUntil(engine, [&] { return LevelStarted(previous); });
 }
 
+int FixedFrames() {
+    static const int frames = [] {
+        const char* v = getenv("SKEWER_BENCH_FRAMES");
+        return v ? std::max(0, atoi(v)) : 0;
+    }();
+    return frames;
+}
+
+bool EndFixedFrames(benchmark::State& state) {
+    if (FixedFrames() == 0) return false;
+    state.SkipWithError("SKEWER_BENCH_FRAMES: a fixed number of frames was run, nothing timed");
+    return true;
+}
+
 uint64_t TimeFramesAlongThePath(benchmark::State& state, Engine& engine,
                                 const std::function<bool()>& ready,
                                 const std::function<bool()>& counted, const char* what) {
     uint64_t allocs = 0;
     for (auto _ : state) {
-        const PlayerController* player = PlayerController::Instance.get();
-        if (!player || !player->enabled()) {  // the end of the path: run it again
-            state.PauseTiming();
-            const bool again = Replay(engine) && ready();
-            state.ResumeTiming();
-            if (!again) {
-                state.SkipWithError(what);
-                break;
+        for (int frame = 0; frame < std::max(1, FixedFrames()); ++frame) {
+            const PlayerController* player = PlayerController::Instance.get();
+            if (!player || !player->enabled()) {  // the end of the path: run it again
+                state.PauseTiming();
+                const bool again = Replay(engine) && ready();
+                state.ResumeTiming();
+                if (!again) {
+                    state.SkipWithError(what);
+                    return allocs;
+                }
             }
+            const uint64_t before = AllocCount();
+            TimedFrame(engine);
+            if (counted()) allocs += AllocCount() - before;
         }
-        const uint64_t before = AllocCount();
-        engine.Frame();
-        if (counted()) allocs += AllocCount() - before;
+        if (EndFixedFrames(state)) break;
     }
     return allocs;
 }
@@ -198,14 +221,40 @@ void CombatWatch::OnLevelComplete(bool) {
     levelOver_ = true;
 }
 
-CodeLevelGame::CodeLevelGame(content::LevelDesc level, std::unique_ptr<PointerSource> pointer)
+CodeLevelGame::CodeLevelGame(content::LevelDesc level, std::unique_ptr<PointerSource> pointer,
+                             bool screens)
     : kit(assets, AddEffectClips(sounds, 1)),
       content{.kit = kit, .levels = {std::move(level)}, .music = {}, .buildUserInterface = {}} {
+    if (screens) content.buildUserInterface = [this] { content::BuildUserInterface(assets); };
     if (pointer) services.input.SetSource(std::move(pointer));
     services.Register(engine);
     content::RegisterGameScenes(content);
     engine.scenes().Load(content::kStartScene);
-    if (!RunUntil(engine, [] { return LevelStarted(); })) error_ = "the level never started";
+    // With the screens the main menu holds the level until play is pressed: its scene and
+    // hero are there first.
+    const auto loaded = [] {
+        const PlayerController* hero = PlayerController::Instance.get();
+        return GameManager::Instance && hero && hero->spear();
+    };
+    if (!RunUntil(engine, screens ? std::function<bool()>(loaded)
+                                  : std::function<bool()>([] { return LevelStarted(); }))) {
+        error_ = "the level never started";
+        return;
+    }
+    if (!screens) return;
+    // The main menu of the first start holds the hero: play, as a player does, until it lets
+    // the hero go.
+    UIManager* ui = UIManager::Instance.get();
+    Button* play = ui ? ui->playButton.get() : nullptr;
+    if (!play || !play->Click()) {
+        error_ = "the play button could not be pressed";
+        return;
+    }
+    if (!RunUntil(engine, [] {
+            const PlayerController* hero = PlayerController::Instance.get();
+            return hero && hero->enabled();
+        }))
+        error_ = "the main menu never let the hero go";
 }
 
 BusiestLevelGame::BusiestLevelGame(bool autoplay)

@@ -88,12 +88,15 @@ class BusiestLevelGame {
     std::string error_;
 };
 
-/// One level built in code, opened headless with no screens as the game plays it (start scene,
-/// game scene, the level under way), optionally with a pointer source of the benchmark's own.
-/// Members are declared in the order they must be made; check error() before use.
+/// One level built in code, opened headless as the game plays it (start scene, game scene, the
+/// level under way), optionally with a pointer source of the benchmark's own. With `screens`
+/// the user interface is built too and its play button pressed, so the level runs under the
+/// in-game screen; without, there are no screens. Members are declared in the order they must
+/// be made; check error() before use.
 class CodeLevelGame {
   public:
-    explicit CodeLevelGame(content::LevelDesc level, std::unique_ptr<PointerSource> pointer = {});
+    explicit CodeLevelGame(content::LevelDesc level, std::unique_ptr<PointerSource> pointer = {},
+                           bool screens = false);
 
     /// Why the level could not be started; empty when it runs.
     [[nodiscard]] const std::string& error() const { return error_; }
@@ -110,6 +113,16 @@ class CodeLevelGame {
     std::string error_;
 };
 
+/// Runs one frame of a benchmark's timed loop. Kept out of line, so that an instruction count
+/// can be taken of the timed frames alone, the same frames in every run:
+///   SKEWER_BENCH_FRAMES=2000 valgrind --tool=callgrind \
+///       --toggle-collect='skewer::bench::TimedFrame*' build/skewer-bench --benchmark_filter=...
+[[gnu::noinline]] void TimedFrame(Engine& engine);
+/// Frames that the level benchmarks run in their first iteration, after which they stop with
+/// an error instead of timing anything: SKEWER_BENCH_FRAMES, 0 (time as usual) when unset.
+[[nodiscard]] int FixedFrames();
+/// When FixedFrames() is set, ends the benchmark (an error saying why) and returns true.
+bool EndFixedFrames(benchmark::State& state);
 /// Runs frames until `done` holds after one, at most `maxFrames`; returns whether it held.
 bool RunUntil(Engine& engine, const std::function<bool()>& done, int maxFrames = 60 * 60);
 /// True once the level of a game scene other than `previous`'s is under way (its player has

@@ -15,6 +15,7 @@
 //                    plays             levels played to their end while measuring.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "bench/alloc_counter.h"
@@ -45,28 +46,31 @@ void BM_LevelFrame(benchmark::State& state) {
     int64_t frames = 0, eventFrames = 0, plays = 0;
     uint64_t steadyAllocs = 0, eventAllocs = 0;
     for (auto _ : state) {
-        if (watch->levelOver()) {
-            state.PauseTiming();
-            ++plays;
-            watch.reset();
-            if (!bench::Replay(engine)) {
-                state.SkipWithError("the replay never started");
-                break;
+        for (int frame = 0; frame < std::max(1, bench::FixedFrames()); ++frame) {
+            if (watch->levelOver()) {
+                state.PauseTiming();
+                ++plays;
+                watch.reset();
+                if (!bench::Replay(engine)) {
+                    state.SkipWithError("the replay never started");
+                    return;
+                }
+                watch = std::make_unique<bench::CombatWatch>(engine, services.physics,
+                                                             services.particles);
+                state.ResumeTiming();
             }
-            watch =
-                std::make_unique<bench::CombatWatch>(engine, services.physics, services.particles);
-            state.ResumeTiming();
+            const uint64_t before = bench::AllocCount();
+            bench::TimedFrame(engine);
+            const uint64_t allocs = bench::AllocCount() - before;
+            ++frames;
+            if (watch->Check()) {
+                ++eventFrames;
+                eventAllocs += allocs;
+            } else {
+                steadyAllocs += allocs;
+            }
         }
-        const uint64_t before = bench::AllocCount();
-        engine.Frame();
-        const uint64_t allocs = bench::AllocCount() - before;
-        ++frames;
-        if (watch->Check()) {
-            ++eventFrames;
-            eventAllocs += allocs;
-        } else {
-            steadyAllocs += allocs;
-        }
+        if (bench::EndFixedFrames(state)) return;
     }
     const int64_t steadyFrames = frames - eventFrames;
     state.counters["allocs_per_frame"] =

@@ -6,6 +6,7 @@
 #include "input_camera/camera_offset_data.h"
 #include "platform/core/engine.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
 namespace skewer::content {
@@ -61,6 +62,8 @@ Spear& BuildSpear(SceneObject& parent, const LevelDesc& level, const GameKit& ki
     auto& body = spearObject.AddComponent<Rigidbody>();
     body.SetKinematic(true);
     body.SetMass(2);
+    if (PhysicsWorld* world = PhysicsWorld::Current())
+        world->SetCarriedCalming(kCalmCarriedBodies ? kCarriedCalming : 0, kCarriedCalmingAfter);
 
     auto& cameraData = spearObject.AddComponent<CameraOffsetData>();
     cameraData.offset = level.throwCamera.offset;

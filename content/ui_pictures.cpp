@@ -20,12 +20,31 @@ class Painter {
     using Distance = std::function<float(Vec2)>;
 
     /// Paints `color` over the canvas where the shape is; `alpha` scales its opacity.
+    /// The canvas goes in blocks of kBlock x kBlock pixels: a shape's distance changes by at
+    /// most the distance moved, so a block whose centre lies further than its half-diagonal
+    /// (and the edge's half pixel) outside the shape gets nothing and one as far inside is
+    /// covered whole, which is what each of its pixels would give; only blocks on an edge are
+    /// painted pixel by pixel.
     void Fill(const Distance& shape, Color color) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
-                const float d = shape({x + 0.5f, y + 0.5f});
-                const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
-                if (cover > 0) Over(px_[static_cast<size_t>(y * w_ + x)], color, cover);
+        for (int by = 0; by < h_; by += kBlock)
+            for (int bx = 0; bx < w_; bx += kBlock) {
+                const int ex = std::min(bx + kBlock, w_), ey = std::min(by + kBlock, h_);
+                const Vec2 centre(static_cast<float>(bx + ex) * 0.5f,
+                                  static_cast<float>(by + ey) * 0.5f);
+                const float reach =
+                    glm::length(Vec2(static_cast<float>(ex - bx), static_cast<float>(ey - by))) *
+                        0.5f +
+                    0.5f + kSlack;
+                const float d = shape(centre);
+                if (d > reach) continue;
+                const bool whole = d < -reach;
+                for (int y = by; y < ey; ++y)
+                    for (int x = bx; x < ex; ++x) {
+                        const float cover =
+                            whole ? 1.0f
+                                  : std::clamp(0.5f - shape({x + 0.5f, y + 0.5f}), 0.0f, 1.0f);
+                        if (cover > 0) Over(px_[static_cast<size_t>(y * w_ + x)], color, cover);
+                    }
             }
     }
     /// Multiplies every pixel's alpha by `factor`.
@@ -44,6 +63,9 @@ class Painter {
     }
 
   private:
+    static constexpr int kBlock = 8;        // pixels
+    static constexpr float kSlack = 0.01f;  // pixels, for the distances' rounding
+
     static void Over(Color& dst, Color src, float cover) {
         const float a = src.a * cover;
         const float outA = a + dst.a * (1 - a);
@@ -76,14 +98,16 @@ Painter::Distance Capsule(Vec2 a, Vec2 b, float halfWidth) {
 // A ring of `width` at radius `r` around `c`, only within `halfAngle` (radians) of `direction`
 // (radians), with round ends.
 Painter::Distance Arc(Vec2 c, float r, float width, float direction, float halfAngle) {
+    auto endAt = [&](float endAngle) {
+        return c + Vec2(std::cos(endAngle), std::sin(endAngle)) * r;
+    };
+    const Vec2 endAbove = endAt(direction + halfAngle), endBelow = endAt(direction - halfAngle);
     return [=](Vec2 p) {
         const Vec2 d = p - c;
         float a = std::atan2(d.y, d.x) - direction;
         a = std::atan2(std::sin(a), std::cos(a));
         if (std::abs(a) <= halfAngle) return std::abs(glm::length(d) - r) - width * 0.5f;
-        const float endAngle = direction + (a > 0 ? halfAngle : -halfAngle);
-        const Vec2 end = c + Vec2(std::cos(endAngle), std::sin(endAngle)) * r;
-        return glm::length(p - end) - width * 0.5f;
+        return glm::length(p - (a > 0 ? endAbove : endBelow)) - width * 0.5f;
     };
 }
 // A convex polygon, corners counter-clockwise.

@@ -33,6 +33,10 @@ bool PhysicsWorld::GetLayerCollision(int a, int b) const {
     return backend_->GetLayerCollision(a, b);
 }
 
+void PhysicsWorld::SetCarriedCalming(float perSecond, float afterSeconds) {
+    backend_->SetCarriedCalming(perSecond, afterSeconds);
+}
+
 void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) {
     bullet::StepClock clock;
     if (Engine::HasCurrent()) {
@@ -52,6 +56,14 @@ int PhysicsWorld::bodyCount() const {
 
 int PhysicsWorld::colliderCount() const {
     return backend_->colliderCount();
+}
+
+int PhysicsWorld::steppedObjectCount() const {
+    return backend_->steppedObjectCount();
+}
+
+int PhysicsWorld::steppedJointCount() const {
+    return backend_->steppedJointCount();
 }
 
 }  // namespace skewer

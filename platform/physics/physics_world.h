@@ -58,6 +58,15 @@
 // between them change, or one of them is pushed, moved by code, woken or touched by a moving
 // body.
 //
+// Idle bodies: a kinematic body with nothing to collide with, no trigger and no joint to a
+// simulated body (a bone of an animated character) is kept out of Bullet's world, with its
+// joints, until one of those changes; it still follows its transform and reports its motion
+// as any kinematic body does. A crowd of animated characters then costs Bullet nothing.
+//
+// Order: the solver takes the step's contacts in the order of the numbers of their colliders and
+// bodies, and joints in the order they were made, whatever order Bullet found them in: a step
+// comes out the same whatever else is in the world (idle bodies, far-away objects).
+//
 // Interpolation: a body with RigidbodyInterpolation::Interpolate does not write its pose in
 // step 5; instead, once per frame after all physics steps (OnAfterUpdate, frame step 6), its
 // transform is set to the pose blended between its last two steps by the fraction of a step of
@@ -94,6 +103,13 @@ class PhysicsWorld final : public FrameService {
     /// Returns whether layers `a` and `b` collide.
     [[nodiscard]] bool GetLayerCollision(int a, int b) const;
 
+    /// Calms carried bodies (see "Carried bodies at rest"): once a group has hung on its
+    /// carrier for `afterSeconds`, its motion relative to the carrier decays at `perSecond`
+    /// (1/s: by 63 % each 1 / perSecond seconds) in every step where the carrier moves
+    /// steadily, so that it comes to rest sooner. A ragdoll's limbs otherwise swing on for many
+    /// seconds after it is hung on (it has no joint friction). 0, the default: not calmed.
+    void SetCarriedCalming(float perSecond, float afterSeconds);
+
     /// Advances the simulation by one step of `fixedDeltaTime` seconds and delivers its reports.
     void OnPhysicsStep(float fixedDeltaTime) override;
     /// Writes the blended poses of interpolated bodies for this frame (see the header).
@@ -102,6 +118,11 @@ class PhysicsWorld final : public FrameService {
     /// Number of rigid bodies, and of colliders, in the world (for tests and tools).
     [[nodiscard]] int bodyCount() const;
     [[nodiscard]] int colliderCount() const;
+    /// Number of objects (bodies and colliders of their own), and of joints, that Bullet itself
+    /// goes over in a step: idle kinematic bodies and the joints between kinematic bodies are
+    /// left out (for tests and tools).
+    [[nodiscard]] int steppedObjectCount() const;
+    [[nodiscard]] int steppedJointCount() const;
 
     /// The Bullet side; used by the physics components only.
     class Backend;

@@ -21,12 +21,12 @@ constexpr float kTallBake = 32;  // bakes from this height up are oversampled ve
 
 }  // namespace
 
-/// What baking more heights needs: the font file, stb's packer over the atlas's coverage
-/// (rows from the top, as stb writes them) and the pixels handed to the atlas texture.
+/// What baking more heights needs: the font file and stb's packer, which remembers where the
+/// letters baked so far lie. The letters' coverage is rasterised into a scratch image for each
+/// bake (rows from the top, as stb writes them) and copied into the atlas, the only copy kept.
 struct Font::Packer {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
-    std::vector<unsigned char> coverage;
     stbtt_pack_context pack{};
     bool packing = false;
     bool full = false;  // a bake did not fit: no more are tried
@@ -61,9 +61,8 @@ Font::Font(const std::filesystem::path& path) {
         fail("not a TrueType font");
         return;
     }
-    packer->coverage.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
-    packer->packing = stbtt_PackBegin(&packer->pack, packer->coverage.data(), kAtlasSize,
-                                      kAtlasSize - kWhiteRows, kAtlasSize, 1, nullptr) != 0;
+    packer->packing = stbtt_PackBegin(&packer->pack, nullptr, kAtlasSize, kAtlasSize - kWhiteRows,
+                                      kAtlasSize, 1, nullptr) != 0;
     if (!packer->packing) {
         fail("its letters do not fit the atlas");
         return;
@@ -75,15 +74,12 @@ Font::Font(const std::filesystem::path& path) {
     ascent_ = static_cast<float>(ascent) * scale;
     lineGap_ = static_cast<float>(ascent - descent + gap) * scale;
 
-    // Only the rows letters are baked into are ever filled in (white, with the letters'
-    // coverage as alpha; see BakeAt); the white square sits in the free rows at the bottom left.
-    atlas_ = std::make_unique<Texture2D>(kAtlasSize, kAtlasSize);
+    // One channel, white with the letters' coverage as alpha, filled in as they are baked (see
+    // BakeAt); the white square sits in the free rows at the bottom left.
+    atlas_ = std::make_unique<Texture2D>(kAtlasSize, kAtlasSize, TextureFormat::Alpha8);
     atlas_->name = "FontAtlas";
-    for (int y = 0; y < kWhiteRows; ++y)
-        for (int x = 0; x < kAtlasSize; ++x) {
-            const bool white = y >= 1 && y < kWhiteRows - 1 && x >= 1 && x < kWhiteRows - 1;
-            atlas_->SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(white ? 255 : 0)});
-        }
+    for (int y = 1; y < kWhiteRows - 1; ++y)
+        for (int x = 1; x < kWhiteRows - 1; ++x) atlas_->SetPixel(x, y, {255, 255, 255, 255});
     whiteUv_ = Vec2(kWhiteRows * 0.5f) / static_cast<float>(kAtlasSize);
     atlas_->Apply();
     packer_ = std::move(packer);
@@ -96,8 +92,12 @@ const Font::Bake& Font::BakeAt(size_t b) const {
     // Twice across for smooth sub-pixel pen positions; the 2D pass puts baselines on whole
     // pixels, so only the sizes that get scaled up a lot need it vertically.
     stbtt_PackSetOversampling(&p.pack, 2, kBakeHeights[b] >= kTallBake ? 2 : 1);
-    if (!stbtt_PackFontRange(&p.pack, p.data.data(), 0, kBakeHeights[b], kFirst, kCount,
-                             packed.data())) {
+    std::vector<unsigned char> coverage(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+    p.pack.pixels = coverage.data();
+    const bool fits = stbtt_PackFontRange(&p.pack, p.data.data(), 0, kBakeHeights[b], kFirst,
+                                          kCount, packed.data()) != 0;
+    p.pack.pixels = nullptr;
+    if (!fits) {
         p.full = true;
         Log::Error(
             fmt::format("The font's letters at {} px do not fit its atlas", kBakeHeights[b]));
@@ -125,13 +125,16 @@ const Font::Bake& Font::BakeAt(size_t b) const {
     }
     top = std::max(top, 0);
     bottom = std::min(bottom, kAtlasSize - kWhiteRows);
+    // Letters of earlier bakes lie in other rectangles; in these rows only this bake's are new,
+    // so they are added to what the rows hold.
+    const std::span<uint8_t> alpha = atlas_->alphaPixels();
     for (int row = top; row < bottom; ++row) {
-        const int y = kAtlasSize - 1 - row;
-        for (int x = 0; x < kAtlasSize; ++x)
-            atlas_->SetPixel(
-                x, y, {255, 255, 255, p.coverage[static_cast<size_t>(row * kAtlasSize + x)]});
+        const size_t from = static_cast<size_t>(row) * kAtlasSize;
+        const size_t to = static_cast<size_t>(kAtlasSize - 1 - row) * kAtlasSize;
+        for (size_t x = 0; x < static_cast<size_t>(kAtlasSize); ++x)
+            alpha[to + x] = std::max(alpha[to + x], coverage[from + x]);
     }
-    atlas_->Apply();
+    if (bottom > top) atlas_->ApplyRows(kAtlasSize - bottom, bottom - top);
     return bakes_[b];
 }
 

@@ -7,37 +7,77 @@
 namespace skewer {
 namespace {
 
-// The null back end's "GPU" copy: the pixels in memory.
+// The null back end's "GPU" copy: the pixels in memory, RGBA or, for an Alpha8 texture, its
+// alpha alone (a GPU keeps such a texture small too).
 class MemoryImage final : public GpuTexture {
   public:
-    Image image;
+    Image image;                 // RGBA: the pixels; Alpha8: the size only
+    std::vector<uint8_t> alpha;  // Alpha8: the pixels
+    bool alphaOnly = false;
 };
 
-// Returns the texture's memory image for back end `serial`, making an empty one (transparent
+// Copies rows [first, first + count) of the texture's pixels into its memory copy.
+void CopyRows(const Texture2D& texture, MemoryImage& mem, int first, int count) {
+    const size_t begin = static_cast<size_t>(first) * static_cast<size_t>(texture.width());
+    const size_t end = begin + static_cast<size_t>(count) * static_cast<size_t>(texture.width());
+    if (mem.alphaOnly) {
+        const auto from = texture.alphaPixels();
+        if (end <= from.size() && end <= mem.alpha.size())
+            std::copy(from.begin() + static_cast<ptrdiff_t>(begin),
+                      from.begin() + static_cast<ptrdiff_t>(end),
+                      mem.alpha.begin() + static_cast<ptrdiff_t>(begin));
+        return;
+    }
+    const auto from = texture.pixels();
+    if (end <= from.size() && end <= mem.image.pixels.size())
+        std::copy(from.begin() + static_cast<ptrdiff_t>(begin),
+                  from.begin() + static_cast<ptrdiff_t>(end),
+                  mem.image.pixels.begin() + static_cast<ptrdiff_t>(begin));
+}
+
+// Returns the texture's memory copy for back end `serial`, making an empty one (transparent
 // black at the texture's size) when it has none from this back end. A readable Texture2D whose
 // copy came from another back end is uploaded from its pixels.
-Image& ImageOf(const Texture& texture, uint64_t serial) {
+MemoryImage& MemoryOf(const Texture& texture, uint64_t serial) {
     Texture::GpuSlot& slot = texture.gpu();
     auto* mem = slot.backend == serial ? dynamic_cast<MemoryImage*>(slot.data.get()) : nullptr;
-    if (!mem) {
-        auto fresh = std::make_unique<MemoryImage>();
-        mem = fresh.get();
-        slot.data = std::move(fresh);
+    const auto* t2d = dynamic_cast<const Texture2D*>(&texture);
+    const bool fresh = !mem;
+    if (fresh) {
+        auto made = std::make_unique<MemoryImage>();
+        mem = made.get();
+        slot.data = std::move(made);
         slot.backend = serial;
-        const auto* t2d = dynamic_cast<const Texture2D*>(&texture);
-        if (t2d && t2d->isReadable()) {
-            mem->image = {
-                t2d->width(), t2d->height(), {t2d->pixels().begin(), t2d->pixels().end()}};
-        }
     }
+    const bool alphaOnly = t2d && t2d->format() == TextureFormat::Alpha8;
     Image& img = mem->image;
-    if (img.width != texture.width() || img.height != texture.height()) {
+    if (fresh || img.width != texture.width() || img.height != texture.height() ||
+        mem->alphaOnly != alphaOnly) {
         img.width = texture.width();
         img.height = texture.height();
-        img.pixels.assign(static_cast<size_t>(img.width) * static_cast<size_t>(img.height),
-                          Color32{});
+        const size_t count = static_cast<size_t>(img.width) * static_cast<size_t>(img.height);
+        mem->alphaOnly = alphaOnly;
+        img.pixels.assign(alphaOnly ? 0 : count, Color32{});
+        mem->alpha.assign(alphaOnly ? count : 0, 0);
+        if (fresh && t2d && t2d->isReadable()) CopyRows(*t2d, *mem, 0, t2d->height());
     }
-    return img;
+    return *mem;
+}
+
+// Returns the texture's memory copy as RGBA pixels (an Alpha8 one is white with its alpha).
+const Image& ImageOf(const Texture& texture, uint64_t serial, Image& scratch) {
+    const MemoryImage& mem = MemoryOf(texture, serial);
+    if (!mem.alphaOnly) return mem.image;
+    scratch = {mem.image.width, mem.image.height, std::vector<Color32>(mem.alpha.size())};
+    std::transform(mem.alpha.begin(), mem.alpha.end(), scratch.pixels.begin(), [](uint8_t a) {
+        return Color32{255, 255, 255, a};
+    });
+    return scratch;
+}
+
+// Returns a render texture's (always RGBA) memory image.
+Image& TargetOf(const Texture& texture, uint64_t serial) {
+    return MemoryOf(texture, serial).image;
 }
 
 // Where output pixel `i` of `to` samples a source `from` pixels wide: the lower source pixel,
@@ -97,13 +137,17 @@ std::vector<Color32> SampleAtPixelCentres(const Image& from, int width, int heig
 }  // namespace
 
 void NullRenderBackend::UploadTexture(const Texture2D& texture) {
-    Image& img = ImageOf(texture, serial());
-    std::copy(texture.pixels().begin(), texture.pixels().end(), img.pixels.begin());
+    CopyRows(texture, MemoryOf(texture, serial()), 0, texture.height());
+}
+
+void NullRenderBackend::UploadTextureRows(const Texture2D& texture, int firstRow, int rowCount) {
+    CopyRows(texture, MemoryOf(texture, serial()), firstRow, rowCount);
 }
 
 void NullRenderBackend::Blit(const Texture& source, RenderTexture& target) {
-    const Image& from = ImageOf(source, serial());
-    Image& to = ImageOf(target, serial());
+    Image scratch;
+    const Image& from = ImageOf(source, serial(), scratch);
+    Image& to = TargetOf(target, serial());
     to.pixels = SampleAtPixelCentres(from, to.width, to.height, source.filterMode());
 }
 
@@ -119,7 +163,7 @@ void NullRenderBackend::ReadPixels(const RenderTexture* source, RectInt rect,
             }
         return;
     }
-    const Image& from = ImageOf(*source, serial());
+    const Image& from = TargetOf(*source, serial());
     for (int row = 0; row < rect.height; ++row)
         for (int col = 0; col < rect.width; ++col) {
             const int x = rect.x + col, y = rect.y + row;

@@ -15,6 +15,7 @@ class NullRenderBackend final : public RenderBackend {
   public:
     [[nodiscard]] std::string_view name() const override { return "null"; }
     void UploadTexture(const Texture2D& texture) override;
+    void UploadTextureRows(const Texture2D& texture, int firstRow, int rowCount) override;
     void Blit(const Texture& source, RenderTexture& target) override;
     void ReadPixels(const RenderTexture* source, RectInt rect, std::span<Color32> out) override;
     int DrawFrame(const FrameData& frame) override;

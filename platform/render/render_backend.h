@@ -33,6 +33,14 @@ class RenderBackend {
 
     /// Copies the texture's pixels into its GPU copy (made or resized as needed).
     virtual void UploadTexture(const Texture2D& texture) = 0;
+    /// Copies rows firstRow .. firstRow + rowCount - 1 (from the bottom, inside the texture)
+    /// into its GPU copy; without a GPU copy from this back end, the whole texture. By
+    /// default, the whole texture.
+    virtual void UploadTextureRows(const Texture2D& texture, int firstRow, int rowCount) {
+        (void)firstRow;
+        (void)rowCount;
+        UploadTexture(texture);
+    }
     /// Copies `source`'s GPU image into `target`'s, scaled to fill it.
     virtual void Blit(const Texture& source, RenderTexture& target) = 0;
     /// Reads `rect` of `source` (nullptr: the screen's last drawn frame) into `out`,

@@ -15,8 +15,29 @@ Texture::Texture(int width, int height)
 
 Texture::~Texture() = default;
 
-Texture2D::Texture2D(int width, int height) : Texture(width, height) {
-    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32{});
+namespace {
+
+/// Returns an Alpha8 pixel as it reads: white with that alpha.
+Color32 OnWhite(uint8_t alpha) {
+    return {255, 255, 255, alpha};
+}
+
+}  // namespace
+
+Texture2D::Texture2D(int width, int height, TextureFormat format)
+    : Texture(width, height), format_(format) {
+    Allocate();
+}
+
+void Texture2D::Allocate() {
+    const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    if (format_ == TextureFormat::Alpha8) {
+        pixels_.clear();
+        alpha_.assign(count, 0);
+    } else {
+        alpha_.clear();
+        pixels_.assign(count, Color32{});
+    }
 }
 
 bool Texture2D::CheckReadable(const char* action) const {
@@ -27,17 +48,24 @@ bool Texture2D::CheckReadable(const char* action) const {
 
 std::vector<Color32> Texture2D::GetPixels32() const {
     if (!CheckReadable("read the pixels of")) return {};
-    return pixels_;
+    if (format_ == TextureFormat::RGBA32) return pixels_;
+    std::vector<Color32> out(alpha_.size());
+    std::transform(alpha_.begin(), alpha_.end(), out.begin(), OnWhite);
+    return out;
 }
 
 bool Texture2D::SetPixels32(std::span<const Color32> pixels) {
     if (!CheckReadable("write the pixels of")) return false;
-    if (pixels.size() != pixels_.size()) {
+    const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    if (pixels.size() != count) {
         Log::Error(fmt::format("Cannot write {} pixels into texture '{}' of {} x {} pixels",
                                pixels.size(), name, width_, height_));
         return false;
     }
-    std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+    if (format_ == TextureFormat::RGBA32)
+        std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+    else
+        std::transform(pixels.begin(), pixels.end(), alpha_.begin(), [](Color32 c) { return c.a; });
     return true;
 }
 
@@ -45,13 +73,18 @@ Color32 Texture2D::GetPixel(int x, int y) const {
     if (!readable_) return {};
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+    const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+    return format_ == TextureFormat::RGBA32 ? pixels_[i] : OnWhite(alpha_[i]);
 }
 
 void Texture2D::SetPixel(int x, int y, Color32 color) {
     if (!CheckReadable("write a pixel of")) return;
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = color;
+    const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+    if (format_ == TextureFormat::RGBA32)
+        pixels_[i] = color;
+    else
+        alpha_[i] = color.a;
 }
 
 void Texture2D::Apply(bool makeNoLongerReadable) {
@@ -64,7 +97,19 @@ void Texture2D::Apply(bool makeNoLongerReadable) {
         readable_ = false;
         pixels_.clear();
         pixels_.shrink_to_fit();
+        alpha_.clear();
+        alpha_.shrink_to_fit();
     }
+}
+
+void Texture2D::ApplyRows(int firstRow, int rowCount) {
+    if (!readable_) {
+        CheckReadable("upload");
+        return;
+    }
+    const int from = std::clamp(firstRow, 0, height_);
+    const int to = std::clamp(firstRow + std::max(rowCount, 0), from, height_);
+    if (to > from) ActiveRenderBackend().UploadTextureRows(*this, from, to - from);
 }
 
 void Texture2D::ReadPixels(RectInt source, int destX, int destY) {
@@ -88,9 +133,14 @@ void Texture2D::ReadPixels(RectInt source, int destX, int destY) {
     ActiveRenderBackend().ReadPixels(RenderTexture::active(), source, block);
     for (int row = 0; row < source.height; ++row) {
         const auto from = block.begin() + static_cast<ptrdiff_t>(row) * source.width;
-        const size_t to = static_cast<size_t>(destY + row) * static_cast<size_t>(width_) +
-                          static_cast<size_t>(destX);
-        std::copy(from, from + source.width, pixels_.begin() + static_cast<ptrdiff_t>(to));
+        const auto to =
+            static_cast<ptrdiff_t>(static_cast<size_t>(destY + row) * static_cast<size_t>(width_) +
+                                   static_cast<size_t>(destX));
+        if (format_ == TextureFormat::RGBA32)
+            std::copy(from, from + source.width, pixels_.begin() + to);
+        else
+            std::transform(from, from + source.width, alpha_.begin() + to,
+                           [](Color32 c) { return c.a; });
     }
 }
 
@@ -98,7 +148,7 @@ void Texture2D::Reinitialize(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     readable_ = true;
-    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32{});
+    Allocate();
 }
 
 }  // namespace skewer

@@ -1,7 +1,7 @@
 #pragma once
 // Textures: Texture is what materials and screen quads draw with; Texture2D holds its pixels on
-// the CPU (8-bit RGBA) and copies them to the GPU on Apply(); RenderTexture (render_texture.h)
-// is a GPU image that drawing and copies write into.
+// the CPU (8-bit RGBA, or one 8-bit alpha channel) and copies them to the GPU on Apply();
+// RenderTexture (render_texture.h) is a GPU image that drawing and copies write into.
 //
 // Use:
 //   Texture2D tex(64, 64);                       // transparent black, readable
@@ -11,6 +11,10 @@
 //
 // A texture that is not readable (Apply(true)) keeps only its GPU copy: pixel reads and
 // writes fail with an error line, while drawing, Graphics::Blit and ReadPixels still work.
+//
+// An Alpha8 texture (a font's atlas) keeps one byte a pixel: it is white with that alpha. Its
+// pixels read as such; writes keep only their alpha. alphaPixels() reaches the bytes in place,
+// and ApplyRows() uploads only the rows that changed.
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +28,9 @@
 namespace skewer {
 
 enum class FilterMode { Point, Bilinear };
+
+/// How a Texture2D keeps its pixels: 8-bit RGBA, or 8-bit alpha on white.
+enum class TextureFormat { RGBA32, Alpha8 };
 
 /// A rectangle of whole pixels: lower-left corner and size.
 struct RectInt {
@@ -69,17 +76,23 @@ class Texture : public Object {
 
 class Texture2D final : public Texture {
   public:
-    /// Makes a readable 8-bit RGBA texture, every pixel transparent black (sizes below 1
-    /// count as 1).
-    Texture2D(int width, int height);
+    /// Makes a readable texture, every pixel transparent black (white for Alpha8; sizes below
+    /// 1 count as 1).
+    Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32);
 
     [[nodiscard]] bool isReadable() const { return readable_; }
+    [[nodiscard]] TextureFormat format() const { return format_; }
 
     /// Returns a copy of the pixels, rows from the bottom; empty, with an error line, when the
     /// texture is not readable.
     [[nodiscard]] std::vector<Color32> GetPixels32() const;
-    /// Returns the pixels without copying; empty when the texture is not readable.
+    /// Returns the RGBA32 pixels without copying; empty when the texture is not readable or
+    /// is Alpha8.
     [[nodiscard]] std::span<const Color32> pixels() const { return pixels_; }
+    /// Returns the Alpha8 pixels in place, rows from the bottom; empty when the texture is not
+    /// readable or is RGBA32.
+    [[nodiscard]] std::span<const uint8_t> alphaPixels() const { return alpha_; }
+    [[nodiscard]] std::span<uint8_t> alphaPixels() { return alpha_; }
     /// Replaces every pixel; false, with an error line, on a wrong count or an unreadable
     /// texture.
     bool SetPixels32(std::span<const Color32> pixels);
@@ -91,6 +104,9 @@ class Texture2D final : public Texture {
 
     /// Copies the pixels to the GPU; with `makeNoLongerReadable` the CPU copy is dropped.
     void Apply(bool makeNoLongerReadable = false);
+    /// Copies only rows firstRow .. firstRow + rowCount - 1 (from the bottom, clipped to the
+    /// texture) to the GPU; the other rows of a GPU copy made before stay as they are.
+    void ApplyRows(int firstRow, int rowCount);
     /// Reads `source` of the active render target (the screen when none) into the pixels at
     /// (destX, destY); parts outside either image are skipped. Call Apply() to upload.
     void ReadPixels(RectInt source, int destX, int destY);
@@ -99,8 +115,11 @@ class Texture2D final : public Texture {
 
   private:
     bool CheckReadable(const char* action) const;
+    void Allocate();
 
-    std::vector<Color32> pixels_;
+    std::vector<Color32> pixels_;  // RGBA32
+    std::vector<uint8_t> alpha_;   // Alpha8
+    TextureFormat format_;
     bool readable_ = true;
 };
 

@@ -76,7 +76,13 @@ void TweenHandle::Cancel() {
 
 // --- Service ---------------------------------------------------------------------------------
 
-Tweener::Tweener() : FrameService(ServicePlace::kTweens) {}
+Tweener::Tweener() : FrameService(ServicePlace::kTweens) {
+    cores_.reserve(kReservedTweens);
+    callbacks_.reserve(kReservedTweens);
+    incomingCores_.reserve(kReservedTweens);
+    incoming_.reserve(kReservedTweens);
+}
+
 Tweener::~Tweener() = default;
 
 Tweener& Tweener::Current() {

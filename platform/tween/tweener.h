@@ -77,6 +77,10 @@ class TweenHandle {
 
 class Tweener final : public FrameService {
   public:
+    /// Tweens alive at once that the service has room for from the start: up to that many, a
+    /// tween started in a frame allocates nothing (a level has a few dozen).
+    static constexpr size_t kReservedTweens = 256;
+
     Tweener();
     ~Tweener() override;
     Tweener(const Tweener&) = delete;

@@ -42,7 +42,8 @@ struct Swing {
 };
 
 /// A humanoid hung by its hips from a kinematic spear that code moves along +z once a frame,
-/// the body moving with the spear from the start (`speed`, units per second).
+/// the body moving at `speed` (units per second) from the start: with the spear's speed, only
+/// the way the spear is carried moves it; with 0, it is jolted on as a skewered body is.
 class HungBody {
   public:
     explicit HungBody(float speed) {
@@ -64,7 +65,6 @@ class HungBody {
         hip_ = ragdoll_->ragdollRootTransform->object().GetComponent<Rigidbody>();
         hip_->transform().SetPosition(spear.transform().position());
         hip_->object().AddComponent<FixedJoint>().connectedBody = *spear_;
-        // Hung on at the spear's speed, so that only the way the spear is carried moves it.
         for (const auto& body : ragdoll_->rbList) body->SetVelocity({0, 0, speed});
     }
 
@@ -85,6 +85,7 @@ class HungBody {
     }
 
     [[nodiscard]] Rigidbody& spear() { return *spear_; }
+    [[nodiscard]] PhysicsWorld& world() { return physics_; }
     [[nodiscard]] Rigidbody& hip() { return *hip_; }
     [[nodiscard]] RagdollActivator& ragdoll() { return *ragdoll_; }
 
@@ -154,6 +155,9 @@ TEST(CarriedBodyTest, BodyAtRestOnTheSpearMovesWithItAndWakesWhenTheSpearStops) 
         EXPECT_FALSE(body->IsSleeping()) << "it moves: " << body->object().name();
     }
     EXPECT_NEAR(hip.velocity().z, kSpearSpeed, 0.01f);
+    // At rest it is part of the spear: Bullet steps neither its bones nor its joints.
+    EXPECT_EQ(hung.world().steppedJointCount(), 0);
+    EXPECT_EQ(hung.world().steppedObjectCount(), 1) << "the spear alone";
     // At rest it keeps its place on the spear exactly.
     const Vec3 onSpear = hip.position() - spear.position();
     hung.Run(30, kSpearSpeed);
@@ -168,6 +172,34 @@ TEST(CarriedBodyTest, BodyAtRestOnTheSpearMovesWithItAndWakesWhenTheSpearStops) 
     for (const auto& body : hung.ragdoll().rbList)
         EXPECT_FALSE(body->isCarriedAtRest()) << body->object().name();
     EXPECT_GT(head->position().z - spear.position().z, headBefore + 0.05f);
+    EXPECT_EQ(hung.world().steppedJointCount(), 12) << "eleven joints and the one to the spear";
+}
+
+// Jolted on, a body's limbs swing for a long while (a ragdoll has no joint friction); calmed, it
+// comes to rest within a few seconds, and its first second on the spear is as it was.
+TEST(CarriedBodyTest, CalmedBodiesComeToRestSoonAfterSwingingAsBeforeInTheirFirstSecond) {
+    constexpr int kFirstSecondFrames = 55;  // 0.92 s: 45 steps, the group hangs on from the first
+    constexpr int kWithinFrames = 300;      // 5 s
+    HungBody free(0), calmed(0);
+    calmed.world().SetCarriedCalming(1, 1);
+    const Transform* freeHead = free.Bone(content::kHeadBone);
+    const Transform* calmedHead = calmed.Bone(content::kHeadBone);
+    ASSERT_TRUE(freeHead && calmedHead);
+    for (int frame = 0; frame < kFirstSecondFrames; ++frame) {
+        free.Run(1, kSpearSpeed);
+        calmed.Run(1, kSpearSpeed);
+        ASSERT_EQ(freeHead->position(), calmedHead->position()) << "frame " << frame;
+    }
+    int restedAt = -1;
+    for (int frame = kFirstSecondFrames; frame < kWithinFrames; ++frame) {
+        free.Run(1, kSpearSpeed);
+        calmed.Run(1, kSpearSpeed);
+        if (restedAt < 0 && calmed.hip().isCarriedAtRest()) restedAt = frame;
+    }
+    EXPECT_GE(restedAt, 0) << "calmed, it rests within 5 s";
+    EXPECT_FALSE(free.hip().isCarriedAtRest()) << "left alone, it still swings after 5 s";
+    for (const auto& body : calmed.ragdoll().rbList)
+        EXPECT_TRUE(body->isCarriedAtRest()) << body->object().name();
 }
 
 }  // namespace

@@ -33,6 +33,11 @@ namespace bullet {
 /// What a Bullet collision object stands for (its user index; the slot is user index 2).
 enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 
+/// Returns Bullet's collision group of objects on `layer` (0..31).
+inline int GroupOf(int layer) {
+    return static_cast<int>(1u << static_cast<unsigned>(layer & 31));
+}
+
 /// Drops the parts of the body's velocities along or about its frozen axes. Bullet's linear and
 /// angular factors only scale what the solver applies, never a velocity set directly.
 inline void DropFrozenVelocity(btRigidBody& b) {
@@ -63,6 +68,11 @@ struct BodyEntry {
     // out its motion every step. Its interpolation pose holds the previous step's, so that its
     // speed is known the moment it wakes.
     bool idle = false;
+    // Out of Bullet's world with the joints it has: idle (it is still moved to its transform
+    // every step, so that it is where it should be the moment it is needed again), or at rest
+    // on a carrier. Bullet's own passes over bodies and joints then never see it (a crowd of
+    // animated characters, a loaded spear cost Bullet nothing).
+    bool parked = false;
     bool drivesSimulated = false;  // scratch of SettleIdleBodies: jointed to a simulated body
     bool frozen = false;     // some axis is frozen (the factors of the Bullet body hold which)
     btTransform beforeStep;  // centre-of-mass pose before this step, when frozen
@@ -114,6 +124,7 @@ struct CarriedGroup {
     int carrier = -1;          // the kinematic body's slot
     std::vector<int> members;  // simulated bodies joined to it, the one jointed to it first
     float still = 0;           // seconds they have moved with the carrier
+    float age = 0;             // seconds the group has hung on its carrier as it is
     bool resting = false;
     btVector3 carrierVelocity{0, 0, 0};  // at the last step, m/s
     btVector3 carrierTurning{0, 0, 0};   // at the last step, rad/s
@@ -150,6 +161,7 @@ struct ColliderEntry {
 
 struct JointEntry {
     Joint* component = nullptr;  // null once it left the world; freed at the next flush
+    uint32_t seq = 0;            // Bullet's constraint carries it as its user constraint id
     std::unique_ptr<btTypedConstraint> constraint;
     int bodyA = -1, bodyB = -1;  // slots joined; bodyB -1: the world
     ObjectId connectedId;        // connectedBody when the frames were taken
@@ -157,6 +169,8 @@ struct JointEntry {
     Pose frameA, frameB;  // in A's object frame, and in B's object frame (or the world)
     bool dirty = true;    // to make (again) at the next step
     bool warned = false;
+    bool noCollide = true;  // the joined bodies do not collide (Joint::enableCollision off)
+    bool inWorld = false;   // the constraint is in Bullet's world (neither body is parked)
 };
 
 /// One touching or overlapping pair of colliders in a step; `a` entered the world first.
@@ -226,6 +240,8 @@ class PhysicsWorld::Backend {
     /// Returns the length of the last step, seconds (0 before the first).
     [[nodiscard]] float lastStep() const { return lastStep_; }
     [[nodiscard]] int colliderCount() const { return colliderCount_; }
+    [[nodiscard]] int steppedObjectCount() const { return world_->getNumCollisionObjects(); }
+    [[nodiscard]] int steppedJointCount() const { return world_->getNumConstraints(); }
 
     /// Decides whether two Bullet objects may form a pair (layers, static, trigger rules).
     [[nodiscard]] bool ShouldPair(const btCollisionObject& a, const btCollisionObject& b) const;
@@ -233,6 +249,7 @@ class PhysicsWorld::Backend {
   private:
     struct OverlapFilter;
     struct RayCallback;
+    class OrderedSolver;
     enum class EventType : uint8_t { Begin, Stay, End };
     struct Event {
         EventType type;
@@ -281,9 +298,13 @@ class PhysicsWorld::Backend {
     void WriteTransform(bullet::BodyEntry& e, const bullet::Pose& world);
     [[nodiscard]] bullet::ScaledPose ParentPose(const bullet::BodyEntry& e) const;
 
-    /// Puts kinematic bodies that Bullet need not move to sleep, and wakes those that it must
-    /// (see BodyEntry::idle); only after a change of bodies, shapes, triggers or joints.
+    /// Parks kinematic bodies that Bullet need not know about (see BodyEntry::idle and
+    /// ::parked) and brings back those that it must; only after a change of bodies, shapes,
+    /// triggers or joints.
     void SettleIdleBodies();
+    /// Puts a joint's constraint into Bullet's world when neither of its bodies is parked, and
+    /// takes it out when one is.
+    void PlaceConstraint(bullet::JointEntry& j);
 
     // Carried bodies at rest (rest.cpp).
     /// Finds the groups of simulated bodies jointed to kinematic ones again; a resting group
@@ -294,10 +315,17 @@ class PhysicsWorld::Backend {
     void KeepCarriedAtRest(float dt);
     /// After the step: lays groups that moved with their carriers long enough to rest.
     void SettleCarried(float dt);
+    /// Takes a group laid to rest out of Bullet's world, with its joints.
+    void ParkGroup(const bullet::CarriedGroup& g);
+    /// Wakes a resting group where its carrier holds it, back in Bullet's world.
     void WakeGroup(bullet::CarriedGroup& g);
+    /// Takes away a share of the group's motion relative to its carrier (see SetCarriedCalming).
+    void Calm(const bullet::CarriedGroup& g, float dt);
     void WriteRestingPoses(const bullet::CarriedGroup& g);
 
   public:
+    /// See PhysicsWorld::SetCarriedCalming.
+    void SetCarriedCalming(float perSecond, float afterSeconds);
     /// Returns the velocities of a body at rest on its carrier (m/s, rad/s).
     void RestingMotion(const bullet::BodyEntry& e, Vec3& linear, Vec3& angular) const;
 
@@ -307,6 +335,12 @@ class PhysicsWorld::Backend {
     void UnmakeJoint(bullet::JointEntry& j);
     void UnmakeJointsOf(int bodySlot);
     void FlushJointRemovals();
+
+    // The solver's order (solver.cpp).
+    /// Returns the solver that takes contacts and joints in the order of their sequence numbers.
+    [[nodiscard]] std::unique_ptr<btSequentialImpulseConstraintSolver> MakeSolver() const;
+    /// Returns the sequence number of what a Bullet object stands for (a body or a collider).
+    [[nodiscard]] uint32_t SeqOf(const btCollisionObject& o) const;
 
     // Reports (contacts.cpp).
     void CollectPairs();
@@ -327,7 +361,7 @@ class PhysicsWorld::Backend {
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;  // an OrderedSolver
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<OverlapFilter> filter_;
     btEmptyShape emptyShape_;
@@ -353,6 +387,8 @@ class PhysicsWorld::Backend {
     bool dispatching_ = false;
     bool idleDirty_ = false;  // SettleIdleBodies has work
     float lastStep_ = 0;
+    float calming_ = 0;       // 1/s; 0: carried bodies are not calmed
+    float calmAfter_ = 0;     // seconds a group hangs on its carrier before it is calmed
     uint64_t mutations_ = 0;  // bumped whenever a component enters or leaves
     double leftover_ = 0;     // game seconds not yet stepped (for interpolation)
     double steppedThisFrame_ = 0;
@@ -362,6 +398,8 @@ class PhysicsWorld::Backend {
     double pathTime_ = 0, pathTimeBefore_ = 0;
     float pathShare_ = 1;
 
+    // Contact manifolds, and pair algorithms, that Bullet keeps pooled.
+    static constexpr int kManifoldPool = 1024;
     // Report buffers, reused every step, with room for this many pairs and contact points
     // before they first grow (a level with a full spear has a few hundred of each).
     static constexpr size_t kReservedPairs = 1024;

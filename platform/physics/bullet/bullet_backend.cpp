@@ -40,14 +40,22 @@ struct PhysicsWorld::Backend::OverlapFilter : btOverlapFilterCallback {
 
 PhysicsWorld::Backend::Backend(PhysicsWorld& owner) : owner_(owner) {
     layerMatrix_.fill(0xffffffffu);
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools of contact manifolds and pair algorithms: a busy level has a few hundred
+    // of each; more come from the heap. Bullet's 4096 would keep 4 MB for nothing.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kManifoldPool;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    // Bullet's deferred pair search (every step, the whole tree of moving boxes against
-    // itself and the still ones) gives the same results and saved 4 % of a busy level's
-    // instructions, but cost a crowd of idle enemies a third of its frame: pairs are looked
-    // for as boxes move, so what stands still costs nothing.
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    // Bullet's deferred pair search: once a step, the tree of moving boxes against itself and
+    // the still ones, instead of a search for every box that moves. Idle bodies are not in the
+    // world and boxes that stand still move to the still tree, so this is cheaper than a search
+    // per moving box (a ragdoll's twelve bones move together); the solver's own order keeps the
+    // step the same whichever way pairs are found.
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase->m_deferedcollide = true;
+    broadphase_ = std::move(broadphase);
+    solver_ = MakeSolver();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get());
     world_->setGravity(ToBt(gravity_));
@@ -72,7 +80,7 @@ PhysicsWorld::Backend::~Backend() {
     for (auto& j : joints_) {
         if (!j) continue;
         if (j->component) j->component->slot_.Reset();
-        if (j->constraint) world_->removeConstraint(j->constraint.get());
+        if (j->constraint && j->inWorld) world_->removeConstraint(j->constraint.get());
     }
     for (auto& c : colliders_) {
         if (!c) continue;
@@ -82,7 +90,7 @@ PhysicsWorld::Backend::~Backend() {
     for (auto& b : bodies_) {
         if (!b) continue;
         if (b->component) b->component->slot_.Reset();
-        if (b->inBullet) world_->removeRigidBody(b->body.get());
+        if (b->inBullet && !b->parked) world_->removeRigidBody(b->body.get());
     }
     joints_.clear();
     bodies_.clear();
@@ -354,7 +362,7 @@ void PhysicsWorld::Backend::FlushBodyRemovals() {
         }
         for (int s : e.solids) MarkColliderDirty(s, false);
         for (int s : e.triggers) MarkColliderDirty(s, false);
-        if (e.inBullet) world_->removeRigidBody(e.body.get());
+        if (e.inBullet && !e.parked) world_->removeRigidBody(e.body.get());
         bodies_[slot].reset();
         freeBodies_.push_back(slot);
     }

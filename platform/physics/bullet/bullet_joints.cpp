@@ -33,7 +33,8 @@ Pose OwnFrame(const Joint& joint, Vec3 scale) {
 
 void PhysicsWorld::Backend::UnmakeJoint(JointEntry& j) {
     if (!j.constraint) return;
-    world_->removeConstraint(j.constraint.get());
+    if (j.inWorld) world_->removeConstraint(j.constraint.get());
+    j.inWorld = false;
     j.constraint.reset();
     j.dirty = true;
     idleDirty_ = true;
@@ -100,8 +101,13 @@ void PhysicsWorld::Backend::MakeJoints() {
         } else {
             j.constraint = std::make_unique<btFixedConstraint>(ra, rbB, fa, fb);
         }
-        world_->addConstraint(j.constraint.get(), !joint.enableCollision);
-        if (!joint.enableCollision && b >= 0) {
+        if (j.seq == 0) j.seq = ++nextSeq_;
+        j.constraint->setUserConstraintId(static_cast<int>(j.seq));
+        j.bodyA = a;
+        j.bodyB = b;
+        j.noCollide = !joint.enableCollision;
+        PlaceConstraint(j);
+        if (j.noCollide && b >= 0 && ra.getBroadphaseHandle() && rbB.getBroadphaseHandle()) {
             // A contact the two already had would keep pushing them apart: drop it.
             btOverlappingPairCache* pairs = world_->getPairCache();
             if (btBroadphasePair* pair =
@@ -110,8 +116,6 @@ void PhysicsWorld::Backend::MakeJoints() {
         }
         ra.activate(true);
         if (b >= 0) bodies_[b]->body->activate(true);
-        j.bodyA = a;
-        j.bodyB = b;
         j.dirty = false;
         idleDirty_ = true;
     }

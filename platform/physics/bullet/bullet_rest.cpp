@@ -2,8 +2,10 @@
 // spear) rest on it once they move with it as if fixed to it, and wake the moment anything
 // disturbs them. A moving body never sleeps in Bullet; one at rest on its carrier does, and
 // only the pose of its group's first body is written each step (the others hang below it in
-// the object tree, where their local poses do not change).
+// the object tree, where their local poses do not change). A group at rest leaves Bullet's world
+// with its joints (as idle bodies do) and comes back when it wakes: it is part of its carrier.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/scene_object.h"
 #include "platform/physics/bullet/backend.h"
@@ -93,6 +95,7 @@ void PhysicsWorld::Backend::FindCarriedGroups() {
         });
         if (same != found.end()) {
             same->still = old.still;
+            same->age = old.age;
             same->resting = old.resting;
             same->carrierVelocity = old.carrierVelocity;
             same->carrierTurning = old.carrierTurning;
@@ -103,9 +106,28 @@ void PhysicsWorld::Backend::FindCarriedGroups() {
     carried_ = std::move(found);
 }
 
+void PhysicsWorld::Backend::ParkGroup(const CarriedGroup& g) {
+    // Its joints leave Bullet's world with it, the one to the carrier too.
+    for (int slot : g.members) bodies_[slot]->parked = true;
+    for (auto& j : joints_)
+        if (j && j->constraint) PlaceConstraint(*j);
+    for (int slot : g.members) world_->removeRigidBody(bodies_[slot]->body.get());
+}
+
 void PhysicsWorld::Backend::WakeGroup(CarriedGroup& g) {
     g.resting = false;
     g.still = 0;
+    bool unparked = false;
+    for (int slot : g.members) {
+        BodyEntry* e = slot < static_cast<int>(bodies_.size()) ? bodies_[slot].get() : nullptr;
+        if (!e || !e->resting || !e->parked || !e->component || !e->inBullet) continue;
+        world_->addRigidBody(e->body.get(), GroupOf(e->layer), -1);
+        e->parked = false;
+        unparked = true;
+    }
+    if (unparked)
+        for (auto& j : joints_)
+            if (j && j->constraint) PlaceConstraint(*j);
     const BodyEntry* carrier =
         g.carrier < static_cast<int>(bodies_.size()) ? bodies_[g.carrier].get() : nullptr;
     const bool carried = carrier && carrier->component && carrier->inBullet;
@@ -117,7 +139,7 @@ void PhysicsWorld::Backend::WakeGroup(CarriedGroup& g) {
                                  carrier->comOffset)
                 : Pose{};
     const btVector3 centre =
-        carried ? carrier->body->getInterpolationWorldTransform().getOrigin() : btVector3();
+        carried ? carrier->body->getInterpolationWorldTransform().getOrigin() : btVector3(0, 0, 0);
     for (int slot : g.members) {
         BodyEntry* e = slot < static_cast<int>(bodies_.size()) ? bodies_[slot].get() : nullptr;
         if (!e || !e->resting) continue;
@@ -186,15 +208,34 @@ void PhysicsWorld::Backend::KeepCarriedAtRest(float dt) {
     }
 }
 
+void PhysicsWorld::Backend::SetCarriedCalming(float perSecond, float afterSeconds) {
+    calming_ = std::max(perSecond, 0.0f);
+    calmAfter_ = std::max(afterSeconds, 0.0f);
+}
+
+void PhysicsWorld::Backend::Calm(const CarriedGroup& g, float dt) {
+    const btRigidBody& k = *bodies_[g.carrier]->body;
+    const btVector3 linear = k.getLinearVelocity(), angular = k.getAngularVelocity();
+    const btScalar keep = std::exp(-calming_ * dt);
+    for (int slot : g.members) {
+        btRigidBody& b = *bodies_[slot]->body;
+        const btVector3 with = PointVelocity(k, linear, angular, b.getCenterOfMassPosition());
+        b.setLinearVelocity(with + (b.getLinearVelocity() - with) * keep);
+        b.setAngularVelocity(angular + (b.getAngularVelocity() - angular) * keep);
+    }
+}
+
 void PhysicsWorld::Backend::SettleCarried(float dt) {
     for (CarriedGroup& g : carried_) {
         const BodyEntry& carrier = *bodies_[g.carrier];
         if (!carrier.component || !carrier.inBullet) continue;
         const btRigidBody& k = *carrier.body;
         const btVector3 linear = k.getLinearVelocity(), angular = k.getAngularVelocity();
+        g.age += dt;
         if (!g.resting) {
             bool still = (linear - g.carrierVelocity).length() <= kWakeAcceleration * dt &&
                          (angular - g.carrierTurning).length() <= kWakeTurnAcceleration * dt;
+            if (still && calming_ > 0 && g.age >= calmAfter_) Calm(g, dt);
             for (size_t i = 0; i < g.members.size() && still; ++i) {
                 const BodyEntry& e = *bodies_[g.members[i]];
                 if (!e.component || !e.inBullet || e.kinematic || e.hasForces) {
@@ -221,6 +262,7 @@ void PhysicsWorld::Backend::SettleCarried(float dt) {
                     e.restPose = Compose(toCarrier, e.current);
                     e.body->forceActivationState(ISLAND_SLEEPING);
                 }
+                ParkGroup(g);
             }
         }
         g.carrierVelocity = linear;

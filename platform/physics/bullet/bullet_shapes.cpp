@@ -28,10 +28,6 @@ float MinOf(Vec3 v) {
     return std::min({v.x, v.y, v.z});
 }
 
-int GroupOf(int layer) {
-    return static_cast<int>(1u << static_cast<unsigned>(layer & 31));
-}
-
 /// Returns the inertia of `shape` with `mass` (its bounding box's for shapes that have none).
 btVector3 InertiaOf(const btCollisionShape& shape, float mass) {
     btVector3 inertia(0, 0, 0);
@@ -173,8 +169,8 @@ void PhysicsWorld::Backend::BuildBodyShape(int slot) {
     BodyEntry& e = *bodies_[slot];
     Rigidbody& rb = *e.component;
     if (e.inBullet) {  // the old shape may be freed below
-        world_->removeRigidBody(e.body.get());
-        e.inBullet = false;
+        if (!e.parked) world_->removeRigidBody(e.body.get());
+        e.inBullet = e.parked = false;
     }
     const Pose objectPose = BodyObjectPose(e);
     const Pose transformPose = WorldPose(rb.transform()).rigid();
@@ -252,7 +248,7 @@ void PhysicsWorld::Backend::AddBodyToBullet(int slot) {
     BodyEntry& e = *bodies_[slot];
     Rigidbody& rb = *e.component;
     btRigidBody& b = *e.body;
-    if (e.inBullet) world_->removeRigidBody(&b);
+    if (e.inBullet && !e.parked) world_->removeRigidBody(&b);
     const bool kinematic = rb.kinematic_;
     const int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
                                                 btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -283,7 +279,10 @@ void PhysicsWorld::Backend::AddBodyToBullet(int slot) {
     e.still = false;
     idleDirty_ = true;
     e.layer = rb.object().layer();
-    world_->addRigidBody(&b, GroupOf(e.layer), -1);
+    // A kinematic body with nothing to collide with is parked until SettleIdleBodies finds a
+    // joint to a simulated body on it: most never enter Bullet's world at all.
+    e.parked = kinematic && e.children.empty() && e.triggers.empty();
+    if (!e.parked) world_->addRigidBody(&b, GroupOf(e.layer), -1);
     ApplyBodySettings(e);
     e.inBullet = e.added = true;
     e.readd = false;

@@ -206,6 +206,40 @@ void PhysicsWorld::Backend::SettleIdleBodies() {
         const int wanted = e.idle ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
         if (e.body->getActivationState() != wanted) e.body->forceActivationState(wanted);
     }
+    // Constraints on bodies that are to be parked leave Bullet's world before their bodies;
+    // then the bodies go or come back, then the constraints of unparked bodies return.
+    auto parking = [this](int slot) {
+        const BodyEntry& e = *bodies_[slot];
+        return e.parked || (e.idle && e.inBullet);
+    };
+    for (auto& j : joints_)
+        if (j && j->inWorld && (parking(j->bodyA) || (j->bodyB >= 0 && parking(j->bodyB)))) {
+            world_->removeConstraint(j->constraint.get());
+            j->inWorld = false;
+        }
+    for (auto& entry : bodies_) {
+        if (!entry || !entry->component || !entry->inBullet) continue;
+        BodyEntry& e = *entry;
+        if (e.idle && !e.parked) {
+            world_->removeRigidBody(e.body.get());
+            e.parked = true;
+        } else if (!e.idle && e.parked && !e.resting) {  // a resting body wakes with its group
+            world_->addRigidBody(e.body.get(), GroupOf(e.layer), -1);
+            e.parked = false;
+        }
+    }
+    for (auto& j : joints_)
+        if (j && j->constraint) PlaceConstraint(*j);
+}
+
+void PhysicsWorld::Backend::PlaceConstraint(JointEntry& j) {
+    const bool wanted = !bodies_[j.bodyA]->parked && (j.bodyB < 0 || !bodies_[j.bodyB]->parked);
+    if (wanted == j.inWorld) return;
+    if (wanted)
+        world_->addConstraint(j.constraint.get(), j.noCollide);
+    else
+        world_->removeConstraint(j.constraint.get());
+    j.inWorld = wanted;
 }
 
 void PhysicsWorld::Backend::ApplyRequests(BodyEntry& e, float dt) {

@@ -47,6 +47,7 @@ class GlRenderBackend final : public RenderBackend {
 
     [[nodiscard]] std::string_view name() const override { return "opengl"; }
     void UploadTexture(const Texture2D& texture) override;
+    void UploadTextureRows(const Texture2D& texture, int firstRow, int rowCount) override;
     void Blit(const Texture& source, RenderTexture& target) override;
     void ReadPixels(const RenderTexture* source, RectInt rect, std::span<Color32> out) override;
     int DrawFrame(const FrameData& frame) override;
@@ -54,6 +55,10 @@ class GlRenderBackend final : public RenderBackend {
 
   private:
     GlTexture& Copy(const Texture& texture);
+    /// Returns the texture's copy here, made or resized as needed, with nothing uploaded.
+    GlTexture& CopyFor(const Texture2D& texture, bool& fresh);
+    /// Uploads rows [first, first + count) of the texture into its bound copy.
+    static void UploadRows(const Texture2D& texture, int first, int count);
     GlTexture& Target(const RenderTexture& target);
     void Bind(const Texture* texture, GLuint unit);
     void PointInstances(size_t firstInstance) const;
@@ -208,23 +213,65 @@ GlTexture& GlRenderBackend::Target(const RenderTexture& target) {
     return t;
 }
 
-void GlRenderBackend::UploadTexture(const Texture2D& texture) {
+GlTexture& GlRenderBackend::CopyFor(const Texture2D& texture, bool& fresh) {
     Texture::GpuSlot& slot = texture.gpu();
     auto* copy = slot.backend == serial() ? dynamic_cast<GlTexture*>(slot.data.get()) : nullptr;
+    fresh = !copy;
     if (!copy) {
-        auto fresh = std::make_unique<GlTexture>(alive_, texture.width(), texture.height());
-        copy = fresh.get();
-        slot.data = std::move(fresh);
+        auto made = std::make_unique<GlTexture>(alive_, texture.width(), texture.height());
+        copy = made.get();
+        slot.data = std::move(made);
         slot.backend = serial();
     } else if (copy->width != texture.width() || copy->height != texture.height()) {
         copy->Resize(texture.width(), texture.height());
+        fresh = true;
     }
-    if (texture.pixels().empty()) return;
-    glBindTexture(GL_TEXTURE_2D, copy->texture);
-    gl::InDriver([&] {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width(), texture.height(), GL_RGBA,
-                        GL_UNSIGNED_BYTE, texture.pixels().data());
-    });
+    return *copy;
+}
+
+void GlRenderBackend::UploadRows(const Texture2D& texture, int first, int count) {
+    const int width = texture.width();
+    if (texture.format() == TextureFormat::RGBA32) {
+        if (texture.pixels().empty()) return;
+        gl::InDriver([&] {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, count, GL_RGBA, GL_UNSIGNED_BYTE,
+                            texture.pixels().data() + static_cast<size_t>(first) * width);
+        });
+        return;
+    }
+    // Alpha8: the GPU copy is RGBA, white with the alpha; spread a band of rows at a time so
+    // that the CPU never holds the whole texture in RGBA.
+    const std::span<const uint8_t> alpha = texture.alphaPixels();
+    if (alpha.empty()) return;
+    constexpr int kBandRows = 32;
+    std::vector<Color32> band(static_cast<size_t>(width) * kBandRows);
+    for (int y = first; y < first + count; y += kBandRows) {
+        const int rows = std::min(kBandRows, first + count - y);
+        const size_t begin = static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (size_t i = 0; i < static_cast<size_t>(rows) * static_cast<size_t>(width); ++i)
+            band[i] = {255, 255, 255, alpha[begin + i]};
+        gl::InDriver([&] {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                            band.data());
+        });
+    }
+}
+
+void GlRenderBackend::UploadTexture(const Texture2D& texture) {
+    bool fresh = false;
+    GlTexture& copy = CopyFor(texture, fresh);
+    glBindTexture(GL_TEXTURE_2D, copy.texture);
+    UploadRows(texture, 0, texture.height());
+}
+
+void GlRenderBackend::UploadTextureRows(const Texture2D& texture, int firstRow, int rowCount) {
+    bool fresh = false;
+    GlTexture& copy = CopyFor(texture, fresh);
+    glBindTexture(GL_TEXTURE_2D, copy.texture);
+    if (fresh)
+        UploadRows(texture, 0, texture.height());
+    else
+        UploadRows(texture, firstRow, rowCount);
 }
 
 void GlRenderBackend::Bind(const Texture* texture, GLuint unit) {

@@ -1,13 +1,14 @@
-// Kinematic bodies with nothing to collide with (the bones of an animated character) are left
-// asleep inside Bullet, which then neither boxes them nor works out their motion each step. Nothing
-// may tell: they move what they are jointed to exactly as a kinematic body that collides does,
-// from the first step on and when the body at the other end of a joint turns simulated later,
-// and they report the same speed and no sleep.
+// Kinematic bodies with nothing to collide with (the bones of an animated character) are kept
+// out of Bullet's world with their joints, so that Bullet neither boxes them nor goes over them
+// each step. Nothing may tell: they move what they are jointed to exactly as a kinematic body
+// that collides does, from the first step on and when the body at the other end of a joint
+// turns simulated later, and they report the same speed and no sleep.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/fixed_joint.h"
 #include "platform/physics/ragdoll_joint.h"
 #include "tests/platform/physics/physics_test_support.h"
@@ -123,6 +124,51 @@ TEST(IdleKinematicTest, StillIdleBonesFollowTheMomentTheyOrTheirParentsMoveAgain
     load.AddComponent<FixedJoint>().connectedBody = boneBody;
     engine.RunFrames(50);
     EXPECT_LT(glm::distance(load.transform().position(), Vec3(2, 1.5f, 0)), 0.05f);
+}
+
+// A character standing idle: a kinematic main body with a capsule, and a chain of kinematic bones
+// jointed to one another without colliders. Only the main body is in Bullet's world; once the
+// bones turn simulated with their colliders on they are all there, with their joints, and hang
+// from the main body.
+TEST(IdleKinematicTest, IdleBonesAndTheirJointsStayOutOfBulletsWorldUntilTheyMatter) {
+    constexpr int kBones = 6;
+    Engine engine{{.seed = 1, .fixedFrameTime = 0.02f}};
+    PhysicsWorld world;
+    engine.AddService(world);
+    SceneObject& character = CreateObject("character");
+    character.transform().SetPosition({0, 5, 0});
+    character.AddComponent<CapsuleCollider>();
+    character.AddComponent<Rigidbody>().SetKinematic(true);
+    std::vector<SceneObject*> bones;
+    for (int i = 0; i < kBones; ++i) {
+        SceneObject& bone = CreateObject("bone", i ? bones.back() : &character);
+        bone.transform().SetLocalPosition({0, -0.3f, 0});
+        bone.AddComponent<BoxCollider>().SetSize(Vec3(0.2f));
+        bone.GetComponent<BoxCollider>()->SetEnabled(false);
+        bone.AddComponent<Rigidbody>().SetKinematic(true);
+        bone.AddComponent<RagdollJoint>().connectedBody =
+            *(i ? bones.back() : &character)->GetComponent<Rigidbody>();
+        bones.push_back(&bone);
+    }
+    engine.RunFrames(10);
+    EXPECT_EQ(world.bodyCount(), kBones + 1);
+    EXPECT_EQ(world.steppedObjectCount(), 1) << "only the main body";
+    EXPECT_EQ(world.steppedJointCount(), 0);
+    EXPECT_LT(glm::distance(bones.back()->GetComponent<Rigidbody>()->position(),
+                            Vec3(0, 5 - 0.3f * kBones, 0)),
+              1e-5f)
+        << "an idle bone is where its transform is";
+
+    for (SceneObject* bone : bones) {
+        bone->GetComponent<BoxCollider>()->SetEnabled(true);
+        bone->GetComponent<Rigidbody>()->SetKinematic(false);
+    }
+    engine.RunFrames(5);  // (once it hangs still, the chain rests on the main body, out again)
+    EXPECT_EQ(world.steppedObjectCount(), kBones + 1);
+    EXPECT_EQ(world.steppedJointCount(), kBones);
+    engine.RunFrames(95);
+    // Falling for those 2 s it would be 20 m lower.
+    EXPECT_GT(bones.back()->transform().position().y, 2.0f) << "the chain hangs from the main body";
 }
 
 }  // namespace

@@ -110,6 +110,51 @@ TEST_F(TextureTest, PixelsWrittenWithoutApplyAreNotOnTheGpu) {
     EXPECT_EQ(back.GetPixel(1, 0), (Color32{0, 255, 0, 255}));
 }
 
+// Returns the texture's GPU copy as it reads back through a render target of its size.
+std::vector<Color32> GpuPixels(const Texture& tex) {
+    RenderTexture target(tex.width(), tex.height());
+    Graphics::Blit(tex, target);
+    RenderTexture::SetActive(&target);
+    Texture2D back(tex.width(), tex.height());
+    back.ReadPixels({0, 0, tex.width(), tex.height()}, 0, 0);
+    RenderTexture::SetActive(nullptr);
+    return back.GetPixels32();
+}
+
+TEST_F(TextureTest, AnAlpha8TextureKeepsOneByteAPixelAndReadsAsWhiteWithThatAlpha) {
+    Texture2D tex(3, 2, TextureFormat::Alpha8);
+    EXPECT_EQ(tex.format(), TextureFormat::Alpha8);
+    EXPECT_EQ(tex.alphaPixels().size(), 6u);
+    EXPECT_TRUE(tex.pixels().empty());
+    for (Color32 c : tex.GetPixels32()) EXPECT_EQ(c, (Color32{255, 255, 255, 0}));
+    ASSERT_TRUE(tex.SetPixels32(Ramp(6)));  // colours go, alphas stay
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(tex.GetPixels32()[i], (Color32{255, 255, 255, Ramp(6)[i].a})) << i;
+    tex.SetPixel(1, 1, {10, 20, 30, 40});
+    EXPECT_EQ(tex.alphaPixels()[4], 40);
+    EXPECT_EQ(tex.GetPixel(1, 1), (Color32{255, 255, 255, 40}));
+    tex.Apply();
+    EXPECT_EQ(GpuPixels(tex), tex.GetPixels32()) << "the GPU copy is white with the alpha";
+    EXPECT_TRUE(log.errors().empty());
+}
+
+TEST_F(TextureTest, ApplyRowsUploadsOnlyThoseRows) {
+    for (const TextureFormat format : {TextureFormat::RGBA32, TextureFormat::Alpha8}) {
+        Texture2D tex(2, 4, format);
+        tex.Apply();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 2; ++x) tex.SetPixel(x, y, {255, 255, 255, 200});
+        tex.ApplyRows(1, 2);
+        const std::vector<Color32> gpu = GpuPixels(tex);
+        for (int y = 0; y < 4; ++y) {
+            const uint8_t alpha = y == 1 || y == 2 ? 200 : 0;
+            EXPECT_EQ(gpu[static_cast<size_t>(y) * 2].a, alpha) << "row " << y;
+        }
+        tex.ApplyRows(3, 9);  // clipped to the texture
+        EXPECT_EQ(GpuPixels(tex)[6].a, 200);
+    }
+}
+
 TEST_F(TextureTest, ReadPixelsPlacesAndClipsTheRectangle) {
     Texture2D src(4, 4);
     ASSERT_TRUE(src.SetPixels32(Ramp(16)));
