@@ -28,7 +28,8 @@ void StopWaitingForReaders() {
             continue;
         const int flags = fcntl(kConsole[i], F_GETFL);
         if (flags < 0 || (flags & O_NONBLOCK) != 0) continue;
-        if (fcntl(kConsole[i], F_SETFL, flags | O_NONBLOCK) == 0) madeNonBlocking |= 1 << i;
+        if (fcntl(kConsole[i], F_SETFL, flags | O_NONBLOCK) == 0)
+            madeNonBlocking = madeNonBlocking | (1 << i);
     }
 }
 

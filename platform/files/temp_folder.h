@@ -10,7 +10,8 @@
 // Use:
 //   const TempFolder temp("skewer-balance");
 //   if (temp.path().empty()) Log::Error(temp.error());
-//   WriteWholeFile(temp.path() / "out.txt", text);
+//   if (const std::string e = WriteWholeFile(temp.path() / "out.txt", text); !e.empty())
+//       Log::Error(e);
 
 #include <filesystem>
 #include <string>

@@ -302,7 +302,9 @@ TEST(CommandLineTest, ReadingArgvWritesTheUsageOrTheFaultWhereItBelongs) {
             ReadCommandLine(static_cast<int>(c.argv.size()), c.argv.data(), out, err);
         EXPECT_EQ(r.options.has_value(), c.runs);
         EXPECT_EQ(r.exitCode, c.exitCode);
-        if (c.runs && c.argv.size() > 2) EXPECT_EQ(r.options->seed, 4u);
+        if (c.runs && c.argv.size() > 2) {
+            EXPECT_EQ(r.options->seed, 4u);
+        }
         EXPECT_EQ(Written(out), !c.runs && c.toOut ? r.message : "");
         EXPECT_EQ(Written(err), !c.runs && !c.toOut ? r.message : "");
         std::fclose(out);

@@ -89,7 +89,9 @@ TEST(EngineServicesTest, EachServiceHasItsPlaceInTheFrame) {
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(expected[i].first->place(), expected[i].second);
-        if (i > 0) EXPECT_LT(expected[i - 1].second, expected[i].second);
+        if (i > 0) {
+            EXPECT_LT(expected[i - 1].second, expected[i].second);
+        }
     }
 }
 
