@@ -25,7 +25,11 @@ namespace {
 
 using gl::GlTexture;
 
-constexpr int kMaxErrorFlags = 8;  // error flags read after each frame
+constexpr int kMaxErrorFlags = 8;  // error flags read at each check
+// The error flags are read after the first frame and then every this many frames. Reading them
+// waits for the driver to finish what it was given (in a browser, a round trip to its GPU
+// process), and a flag stays raised until it is read, so a fault is still told, a little later.
+constexpr uint64_t kErrorCheckFrames = 60;
 
 // GLM here maps depth to 0..1; OpenGL clips depth to −1..1: z' = 2z − w.
 Mat4 ToGlClip(const Mat4& m) {
@@ -541,7 +545,7 @@ int GlRenderBackend::DrawFrame(const FrameData& frame) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     calls += DrawScreen(frame);
     glDisable(GL_BLEND);
-    CheckErrors();
+    if ((frames_ - 1) % kErrorCheckFrames == 0) CheckErrors();
     return calls;
 }
 
