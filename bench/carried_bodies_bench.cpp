@@ -9,7 +9,8 @@
 //                       the hero passes kTimedFrom units along the path, the same place for
 //                       every N, at least a second after the last of the N is fixed on the
 //                       spear; N = 0 runs the same stretch with an empty spear. One iteration is
-//                       one 1/60 s frame. Counter: allocs_per_frame (target 0).
+//                       one 1/60 s frame, and every N times the same kTimedFrames frames.
+//                       Counter: allocs_per_frame (target 0).
 //   BM_CarriedBodiesCalmed/N: the same with the bodies on the spear calmed (see
 //                       content::kCalmCarriedBodies), the choice the game does not make today.
 #include <benchmark/benchmark.h>
@@ -39,6 +40,7 @@ constexpr float kNpcSpacing = 3;      // units between NPCs on the path
 constexpr int kMostBodies = 10;       // the largest N measured
 constexpr float kTimedFrom = 52;      // units along the path where timing starts
 constexpr int kAfterLastFrames = 60;  // frames at least from the last body's fixing to timing
+constexpr int kTimedFrames = 600;     // 10 s of running: 60 units, far from the path's end
 // The idle ones: in two rows beside the path, clear of the hero's detection.
 constexpr int kIdleNpcs = 16;
 constexpr int kIdleBig = 5;        // every third of them, from the first
@@ -175,7 +177,12 @@ void CarriedBodies(benchmark::State& state, bool calmed) {
 void BM_CarriedBodies(benchmark::State& state) {
     CarriedBodies(state, /*calmed=*/false);
 }
-BENCHMARK(BM_CarriedBodies)->Arg(0)->Arg(kMostBodies)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CarriedBodies)
+    ->Arg(0)
+    ->Arg(kMostBodies)
+    ->Iterations(kTimedFrames)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_CarriedBodiesCalmed(benchmark::State& state) {
     CarriedBodies(state, /*calmed=*/true);
@@ -183,6 +190,7 @@ void BM_CarriedBodiesCalmed(benchmark::State& state) {
 BENCHMARK(BM_CarriedBodiesCalmed)
     ->Arg(0)
     ->Arg(kMostBodies)
+    ->Iterations(kTimedFrames)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -3,9 +3,11 @@
 //                    long straight path, all of them beyond their detection radius from the hero
 //                    for the whole run, so they stay idle; the hero runs the path with the finger
 //                    up (no built-in player). N = 0 is the level without them. One iteration is
-//                    one 1/60 s frame (animators, NPC updates, physics, the draw lists). Counter:
-//                    allocs_per_frame (heap allocations per frame; target 0). Should the hero
-//                    reach the end of the path, the level is reloaded outside the timing.
+//                    one 1/60 s frame (animators, NPC updates, physics, the draw lists), and
+//                    every N times the same kTimedFrames frames from the same start, with the
+//                    whole grid ahead of the hero and in view all the while: so each NPC of a
+//                    larger crowd costs what one of a smaller crowd does, unless the frame does
+//                    not scale. Counter: allocs_per_frame (heap allocations per frame; target 0).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,9 +23,12 @@ constexpr int kGridColumns = 20;      // NPCs across
 constexpr float kGridSpacing = 1.5f;  // units between neighbours
 constexpr float kGridLeft = 10;       // units right of the path: beyond the detection radius (7)
                                       // with the hero steered as far as it goes (2)
+constexpr float kGridFirst = 60;      // units along the path to the grid's first row: the hero
+                                      // is at about 36 when the timed frames end
 constexpr int kSettleFrames = 60;     // frames before timing: the first frames and starts pass
+constexpr int kTimedFrames = 300;     // 5 s of running
 
-// A straight path over one long platform with `npcs` idle enemies beside its start.
+// A straight path over one long platform with `npcs` idle enemies beside it, ahead of the hero.
 content::LevelDesc CrowdLevel(int npcs) {
     content::LevelDesc level;
     level.file = "crowd";
@@ -34,7 +39,7 @@ content::LevelDesc CrowdLevel(int npcs) {
     for (int i = 0; i < npcs; ++i) {
         const int row = i / kGridColumns, column = i % kGridColumns;
         content::NpcDesc npc;
-        npc.position = {kGridLeft + column * kGridSpacing, 0, 5 + row * kGridSpacing};
+        npc.position = {kGridLeft + column * kGridSpacing, 0, kGridFirst + row * kGridSpacing};
         level.npcs.push_back(npc);
     }
     for (int k = 0; k < 3; ++k) level.markers.push_back({0, 0, kPathLength + 4 + 2.5f * k});
@@ -50,7 +55,8 @@ void BM_CrowdLevel(benchmark::State& state) {
     Engine& engine = game.engine;
     engine.RunFrames(kSettleFrames);
 
-    // The frame that reaches the end of the path starts the throw: not an idle frame.
+    // The frame that reaches the end of the path would start the throw: not an idle frame. The
+    // timed frames stop far before it.
     const uint64_t allocs = bench::TimeFramesAlongThePath(
         state, engine,
         [&engine] {
@@ -62,7 +68,13 @@ void BM_CrowdLevel(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocs) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
-BENCHMARK(BM_CrowdLevel)->Arg(0)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdLevel)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(kTimedFrames)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace skewer
