@@ -460,7 +460,10 @@ void PhysicsWorld::Backend::RebuildBodies() {
 
 void PhysicsWorld::Backend::Relink() {
     linksDirty_ = false;
-    order_.clear();
+    // Each body after every body above it, and a body's descendants right after it: a step's
+    // walk goes through one character's bones together, its parent's pose still at hand.
+    std::vector<int> sorted;
+    std::vector<int> above(bodies_.size(), -1);  // nearest body above each body's object
     for (size_t slot = 0; slot < bodies_.size(); ++slot) {
         BodyEntry* e = bodies_[slot].get();
         if (!e || !e->component) continue;
@@ -469,14 +472,29 @@ void PhysicsWorld::Backend::Relink() {
         e->parentObject = parent ? parent->id() : ObjectId{};
         e->parentBody = parent ? OwnBody(*parent) : -1;
         e->depth = 0;
-        for (const SceneObject* p = parent; p; p = p->parent()) ++e->depth;
-        order_.push_back(static_cast<int>(slot));
+        for (const SceneObject* p = parent; p; p = p->parent()) {
+            ++e->depth;
+            if (above[slot] < 0) above[slot] = OwnBody(*p);
+        }
+        sorted.push_back(static_cast<int>(slot));
     }
-    std::sort(order_.begin(), order_.end(), [this](int a, int b) {
+    std::sort(sorted.begin(), sorted.end(), [this](int a, int b) {
         const BodyEntry& x = *bodies_[a];
         const BodyEntry& y = *bodies_[b];
         return x.depth != y.depth ? x.depth < y.depth : x.seq < y.seq;
     });
+    // Below each body, the bodies whose nearest body above it is, in the order just sorted.
+    std::vector<std::vector<int>> below(bodies_.size());
+    std::vector<int> stack;
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
+        (above[*it] >= 0 ? below[above[*it]] : stack).push_back(*it);
+    order_.clear();
+    while (!stack.empty()) {
+        const int slot = stack.back();
+        stack.pop_back();
+        order_.push_back(slot);
+        stack.insert(stack.end(), below[slot].begin(), below[slot].end());
+    }
 }
 
 }  // namespace skewer
