@@ -57,6 +57,7 @@ bool Engine::HasCurrent() {
 
 SceneObject& Engine::AddRoot(std::unique_ptr<SceneObject> object) {
     object->parent_ = nullptr;
+    ++SceneObject::treeRevision_;
     roots_.push_back(std::move(object));
     return *roots_.back();
 }
@@ -70,6 +71,7 @@ std::unique_ptr<SceneObject> Engine::Detach(SceneObject& object) {
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);
     object.parent_ = nullptr;
+    ++SceneObject::treeRevision_;
     return owned;
 }
 
@@ -164,6 +166,7 @@ void Engine::SetParent(SceneObject& object, SceneObject* parent, bool worldPosit
     std::unique_ptr<SceneObject> owned = Detach(object);
     if (parent) {
         object.parent_ = parent;
+        ++SceneObject::treeRevision_;
         parent->children_.push_back(std::move(owned));
     } else {
         AddRoot(std::move(owned));

@@ -14,6 +14,7 @@
 // part of a template. Templates are object trees kept out of the world: their components are
 // never created; Instantiate copies them into the world.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,7 +39,14 @@ class SceneObject final : public Object {
     void SetName(std::string name) { name_ = std::move(name); }
     /// Layer number 0..31 (see Layers for names).
     [[nodiscard]] int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer) {
+        if (layer != layer_) ++treeRevision_;
+        layer_ = layer;
+    }
+    /// Returns a number that changes whenever any object, in any engine, changes its parent or
+    /// its layer: a system that follows both for many objects need only look again when it has
+    /// moved on.
+    [[nodiscard]] static uint64_t treeRevision() { return treeRevision_; }
 
     [[nodiscard]] Transform& transform() { return transform_; }
     [[nodiscard]] const Transform& transform() const { return transform_; }
@@ -138,6 +146,7 @@ class SceneObject final : public Object {
     Engine* engine_;
     std::string name_;
     int layer_ = 0;
+    static inline uint64_t treeRevision_ = 0;  // see treeRevision()
     /// Where the object is in its life; only the engine moves it on, and only forward.
     enum class Phase : uint8_t {
         kInWorld,

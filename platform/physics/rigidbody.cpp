@@ -86,6 +86,7 @@ namespace {
 /// Returns the velocities Bullet would have worked out for an idle kinematic body this step.
 void IdleVelocity(const BodyEntry& e, float step, btVector3& linear, btVector3& angular) {
     linear = angular = btVector3(0, 0, 0);
+    SyncParkedPose(e);
     if (step > 0)
         btTransformUtil::calculateVelocity(e.body->getInterpolationWorldTransform(),
                                            e.body->getWorldTransform(), step, linear, angular);
@@ -240,7 +241,10 @@ Quat Rigidbody::rotation() const {
 Vec3 Rigidbody::worldCenterOfMass() const {
     if (slot_.world) {
         const BodyEntry& e = slot_.world->backend().body(slot_.index);
-        if (e.body) return ToVec(e.body->getCenterOfMassPosition());
+        if (e.body) {
+            SyncParkedPose(e);
+            return ToVec(e.body->getCenterOfMassPosition());
+        }
     }
     return transform().position();
 }

@@ -9,6 +9,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -74,6 +75,11 @@ struct BodyEntry {
     // animated characters, a loaded spear cost Bullet nothing).
     bool parked = false;
     bool drivesSimulated = false;  // scratch of SettleIdleBodies: jointed to a simulated body
+    // Parked and idle, its Bullet body is given the poses of its steps only when something
+    // reads them (see SyncParkedPose): how many are waiting (0 to 2), the last one, and the
+    // one before it (centre-of-mass frames, as Bullet takes them).
+    mutable uint8_t pendingPoses = 0;
+    Pose pendingPose, pendingBefore;
     bool frozen = false;     // some axis is frozen (the factors of the Bullet body hold which)
     btTransform beforeStep;  // centre-of-mass pose before this step, when frozen
     int layer = 0;           // as added to Bullet
@@ -129,6 +135,25 @@ struct CarriedGroup {
     btVector3 carrierVelocity{0, 0, 0};  // at the last step, m/s
     btVector3 carrierTurning{0, 0, 0};   // at the last step, rad/s
 };
+
+/// Gives a parked idle body's Bullet body its last step pose (its world transform) and the
+/// one before (its interpolation transform, from which Bullet takes a kinematic velocity), as if
+/// each had been set at its step. Call before anything reads or adds the Bullet body.
+inline void SyncParkedPose(const BodyEntry& e) {
+    if (e.pendingPoses == 0) return;
+    btRigidBody& b = *e.body;
+    b.setInterpolationWorldTransform(e.pendingPoses == 1 ? b.getWorldTransform()
+                                                         : ToBt(e.pendingBefore));
+    b.setWorldTransform(ToBt(e.pendingPose));
+    e.pendingPoses = 0;
+}
+
+/// Notes the pose a parked idle body takes at this step (see SyncParkedPose).
+inline void DeferParkedPose(BodyEntry& e, const Pose& centreOfMass) {
+    if (e.pendingPoses > 0) e.pendingBefore = e.pendingPose;
+    e.pendingPose = centreOfMass;
+    e.pendingPoses = static_cast<uint8_t>(std::min(e.pendingPoses + 1, 2));
+}
 
 /// Forgets the forces, torques and velocity changes waiting for the next step.
 inline void ClearRequests(BodyEntry& e) {
@@ -386,6 +411,9 @@ class PhysicsWorld::Backend {
     bool linksDirty_ = false;
     bool dispatching_ = false;
     bool idleDirty_ = false;  // SettleIdleBodies has work
+    // SceneObject::treeRevision() when parents and layers were last found as the entries have
+    // them (see CheckHierarchy).
+    uint64_t treeSeen_ = ~uint64_t{0};
     float lastStep_ = 0;
     float calming_ = 0;       // 1/s; 0: carried bodies are not calmed
     float calmAfter_ = 0;     // seconds a group hangs on its carrier before it is calmed

@@ -87,6 +87,8 @@ void PhysicsWorld::Backend::MakeJoints() {
                 b >= 0 ? Compose(Inverse(bodies_[b]->world.rigid()), worldFrame) : worldFrame;
             j.hasFrames = true;
         }
+        SyncParkedPose(ea);
+        if (b >= 0) SyncParkedPose(*bodies_[b]);
         btRigidBody& ra = *ea.body;
         btRigidBody& rbB = b >= 0 ? *bodies_[b]->body : btTypedConstraint::getFixedBody();
         const btTransform fa = ToBt(Compose(Inverse(ea.comOffset), j.frameA));

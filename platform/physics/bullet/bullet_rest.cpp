@@ -131,6 +131,7 @@ void PhysicsWorld::Backend::WakeGroup(CarriedGroup& g) {
     const BodyEntry* carrier =
         g.carrier < static_cast<int>(bodies_.size()) ? bodies_[g.carrier].get() : nullptr;
     const bool carried = carrier && carrier->component && carrier->inBullet;
+    if (carried) SyncParkedPose(*carrier);
     // As the carrier held them at the last step, moving with it as it moved then: the state they
     // would have had as bodies fixed to it. This step's change of the carrier's motion then
     // reaches them through their joints.

@@ -161,7 +161,10 @@ Pose PhysicsWorld::Backend::ColliderWorldFrame(const ColliderEntry& c) const {
 
 Pose PhysicsWorld::Backend::BodyObjectPose(const BodyEntry& e) const {
     if (e.resting) return WorldPose(e.component->transform()).rigid();  // Bullet's is old
-    if (e.body) return ComposeInverse(ToPose(e.body->getWorldTransform()), e.comOffset);
+    if (e.body) {
+        SyncParkedPose(e);
+        return ComposeInverse(ToPose(e.body->getWorldTransform()), e.comOffset);
+    }
     return WorldPose(e.component->transform()).rigid();
 }
 
@@ -248,6 +251,7 @@ void PhysicsWorld::Backend::AddBodyToBullet(int slot) {
     BodyEntry& e = *bodies_[slot];
     Rigidbody& rb = *e.component;
     btRigidBody& b = *e.body;
+    SyncParkedPose(e);
     if (e.inBullet && !e.parked) world_->removeRigidBody(&b);
     const bool kinematic = rb.kinematic_;
     const int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |

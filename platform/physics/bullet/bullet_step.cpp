@@ -32,18 +32,29 @@ void PhysicsWorld::Backend::Step(float dt, const StepClock& clock) {
 }
 
 void PhysicsWorld::Backend::CheckHierarchy() {
-    for (int slot : order_) {
-        BodyEntry& e = *bodies_[slot];
-        const SceneObject& o = e.transform->object();
-        const SceneObject* parent = o.parent();
-        if ((parent ? parent->id() : ObjectId{}) != e.parentObject) linksDirty_ = true;
-        if (o.layer() != e.layer) MarkReadd(slot);
-    }
-    for (int slot : standalone_) {
-        ColliderEntry& c = *colliders_[slot];
-        if (c.component->object().layer() == c.layer) continue;
-        RemoveOwnObject(c);
-        AddOwnObject(slot);
+    // Parents and layers are looked at again only once some object has changed either: a crowd
+    // of bones is not walked every step for nothing.
+    const uint64_t revision = SceneObject::treeRevision();
+    if (revision != treeSeen_) {
+        bool settled = true;  // nothing found out of date: no need to look until the next change
+        for (int slot : order_) {
+            BodyEntry& e = *bodies_[slot];
+            const SceneObject& o = e.transform->object();
+            const SceneObject* parent = o.parent();
+            if ((parent ? parent->id() : ObjectId{}) != e.parentObject) linksDirty_ = true;
+            if (o.layer() != e.layer) {
+                MarkReadd(slot);
+                settled = false;
+            }
+        }
+        for (int slot : standalone_) {
+            ColliderEntry& c = *colliders_[slot];
+            if (c.component->object().layer() == c.layer) continue;
+            RemoveOwnObject(c);
+            AddOwnObject(slot);
+            settled = false;
+        }
+        if (settled) treeSeen_ = revision;
     }
     Flush();
     if (linksDirty_) Relink();
@@ -137,9 +148,14 @@ void PhysicsWorld::Backend::SyncBodies(float dt) {
             e.stepVelocity = (pose.position - e.placed) / dt;
             e.placed = pose.position;
             // Bullet derives the kinematic velocity from the last pose to this one; an idle body
-            // keeps the last pose where Bullet would have.
-            if (e.idle) b.setInterpolationWorldTransform(b.getWorldTransform());
-            b.setWorldTransform(ToBt(Compose(pose, e.comOffset)));
+            // keeps the last pose where Bullet would have. Out of Bullet's world, it is given
+            // both when they are needed.
+            if (e.idle && e.parked) {
+                DeferParkedPose(e, Compose(pose, e.comOffset));
+            } else {
+                if (e.idle) b.setInterpolationWorldTransform(b.getWorldTransform());
+                b.setWorldTransform(ToBt(Compose(pose, e.comOffset)));
+            }
             // Unchanged since the last step, and Bullet holds it there with no speed: it may
             // be left alone until something changes.
             const bool unchanged = !e.moved && pose.position == e.placedBefore &&
@@ -224,6 +240,7 @@ void PhysicsWorld::Backend::SettleIdleBodies() {
             world_->removeRigidBody(e.body.get());
             e.parked = true;
         } else if (!e.idle && e.parked && !e.resting) {  // a resting body wakes with its group
+            SyncParkedPose(e);
             world_->addRigidBody(e.body.get(), GroupOf(e.layer), -1);
             e.parked = false;
         }
