@@ -15,6 +15,8 @@
 // holds nothing until that body is back. Jointed bodies do not collide with each other unless
 // `enableCollision` is set.
 
+#include <cstdint>
+
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/physics/physics_slot.h"
@@ -24,6 +26,30 @@ namespace skewer {
 
 class Rigidbody;
 
+/// The body a joint is connected to: a Ref<Rigidbody> that counts every change made to any
+/// joint's, so that the physics world looks its joints over again only when one of them changed.
+class JointTarget : public Ref<Rigidbody> {
+  public:
+    using Ref<Rigidbody>::Ref;
+    JointTarget(const Ref<Rigidbody>& other) : Ref<Rigidbody>(other) {}
+    JointTarget(const JointTarget& other) : Ref<Rigidbody>(other) { ++revision_; }
+    JointTarget& operator=(const JointTarget& other) {
+        Ref<Rigidbody>::operator=(other);
+        ++revision_;
+        return *this;
+    }
+    ~JointTarget() = default;
+    void Reset() {
+        Ref<Rigidbody>::Reset();
+        ++revision_;
+    }
+    /// Returns a number that changes whenever any joint's connected body is set.
+    [[nodiscard]] static uint64_t revision() { return revision_; }
+
+  private:
+    static inline uint64_t revision_ = 0;
+};
+
 class Joint : public Component {
   public:
     Joint() = default;
@@ -31,7 +57,7 @@ class Joint : public Component {
     ~Joint() override;
 
     /// The other body; empty: the joint holds its body to the world.
-    Ref<Rigidbody> connectedBody;
+    JointTarget connectedBody;
     /// Lets the two jointed bodies collide with each other.
     bool enableCollision = false;
 

@@ -319,6 +319,8 @@ class PhysicsWorld::Backend {
     void SyncColliders();
     void ApplyRequests(bullet::BodyEntry& e, float dt);
     void HoldFrozenAxes();
+    /// Returns the slots of `order_` that Bullet simulates (not kinematic), in its order.
+    [[nodiscard]] const std::vector<int>& Simulated();
     void WriteBodies();
     void WriteTransform(bullet::BodyEntry& e, const bullet::Pose& world);
     [[nodiscard]] bullet::ScaledPose ParentPose(const bullet::BodyEntry& e) const;
@@ -357,6 +359,7 @@ class PhysicsWorld::Backend {
   private:
     // Joints (joints.cpp).
     void MakeJoints();
+    void MakeJoint(bullet::JointEntry& j);
     void UnmakeJoint(bullet::JointEntry& j);
     void UnmakeJointsOf(int bodySlot);
     void FlushJointRemovals();
@@ -397,7 +400,9 @@ class PhysicsWorld::Backend {
     std::vector<int> freeBodies_, freeColliders_, freeJoints_;
     std::vector<int> removedBodies_, removedColliders_, removedJoints_;
     std::vector<int> dirtyColliders_;
-    std::vector<int> order_;       // body slots, parents first (depth, then seq)
+    std::vector<int> order_;       // body slots, each before the bodies below it
+    std::vector<int> simulated_;   // see Simulated()
+    bool simulatedDirty_ = true;   // order_ or a kinematic flag changed since it was listed
     std::vector<int> standalone_;  // collider slots with their own Bullet object
     std::vector<bullet::CarriedGroup> carried_;
     // Entries and shapes that left, freed at the end of a flush (a body may use a shape until
@@ -414,6 +419,8 @@ class PhysicsWorld::Backend {
     // SceneObject::treeRevision() when parents and layers were last found as the entries have
     // them (see CheckHierarchy).
     uint64_t treeSeen_ = ~uint64_t{0};
+    bool jointsDirty_ = false;                 // a joint waits to be made (see MakeJoints)
+    uint64_t connectionsSeen_ = ~uint64_t{0};  // JointTarget::revision() at the last look
     float lastStep_ = 0;
     float calming_ = 0;       // 1/s; 0: carried bodies are not calmed
     float calmAfter_ = 0;     // seconds a group hangs on its carrier before it is calmed

@@ -241,6 +241,7 @@ void PhysicsWorld::Backend::AddJoint(Joint& joint) {
     joints_[slot] = std::move(j);
     joint.slot_.world = &owner_;
     joint.slot_.index = slot;
+    jointsDirty_ = true;
     ++mutations_;
 }
 
@@ -460,6 +461,7 @@ void PhysicsWorld::Backend::RebuildBodies() {
 
 void PhysicsWorld::Backend::Relink() {
     linksDirty_ = false;
+    simulatedDirty_ = true;
     // Each body after every body above it, and a body's descendants right after it: a step's
     // walk goes through one character's bones together, its parent's pose still at hand.
     std::vector<int> sorted;

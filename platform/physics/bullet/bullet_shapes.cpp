@@ -279,6 +279,7 @@ void PhysicsWorld::Backend::AddBodyToBullet(int slot) {
     b.updateInertiaTensor();
     b.setInterpolationWorldTransform(b.getWorldTransform());
     e.kinematic = kinematic;
+    simulatedDirty_ = true;
     e.idle = false;  // awake as set above until SettleIdleBodies says otherwise
     e.still = false;
     idleDirty_ = true;

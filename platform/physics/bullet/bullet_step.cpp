@@ -276,7 +276,7 @@ void PhysicsWorld::Backend::HoldFrozenAxes() {
     // The solver leaves frozen axes alone, but torques pass through the inertia tensor and the
     // gyroscopic term after the factors: what still moved along or about a frozen axis during
     // the step is taken back, so the step's motion is that of its free axes only.
-    for (int slot : order_) {
+    for (int slot : Simulated()) {
         BodyEntry& e = *bodies_[slot];
         if (!e.frozen || e.kinematic || !e.body->isActive()) continue;
         btRigidBody& b = *e.body;
@@ -335,8 +335,18 @@ void PhysicsWorld::Backend::WriteTransform(BodyEntry& e, const Pose& world) {
     e.moved = true;
 }
 
+const std::vector<int>& PhysicsWorld::Backend::Simulated() {
+    if (simulatedDirty_) {
+        simulatedDirty_ = false;
+        simulated_.clear();
+        for (int slot : order_)
+            if (!bodies_[slot]->kinematic) simulated_.push_back(slot);
+    }
+    return simulated_;
+}
+
 void PhysicsWorld::Backend::WriteBodies() {
-    for (int slot : order_) {
+    for (int slot : Simulated()) {
         BodyEntry& e = *bodies_[slot];
         if (e.kinematic || e.resting) continue;  // resting bodies move with their carrier
         const bool parentMoved = e.parentBody >= 0 && bodies_[e.parentBody]->moved;
@@ -357,7 +367,10 @@ void PhysicsWorld::Backend::WriteInterpolated(float deltaTime, float fixedDeltaT
     steppedThisFrame_ = 0;
     const float alpha = fixedDeltaTime > 0 ? static_cast<float>(leftover_ / fixedDeltaTime) : 0;
     bool any = false;
-    for (int slot : order_) {
+    // Kinematic bodies are never written here: their `moved` stays as their step left it (the
+    // next step sets it again before anything reads it), and a parent counts as moved only when
+    // it was written here.
+    for (int slot : Simulated()) {
         BodyEntry& e = *bodies_[slot];
         e.moved = false;
         if (!e.component || e.kinematic || e.resting) continue;  // left, or moved elsewhere
@@ -365,7 +378,8 @@ void PhysicsWorld::Backend::WriteInterpolated(float deltaTime, float fixedDeltaT
             any = true;
             WriteTransform(e, {glm::mix(e.previous.position, e.current.position, alpha),
                                glm::slerp(e.previous.rotation, e.current.rotation, alpha)});
-        } else if (any && e.parentBody >= 0 && bodies_[e.parentBody]->moved) {
+        } else if (any && e.parentBody >= 0 && !bodies_[e.parentBody]->kinematic &&
+                   bodies_[e.parentBody]->moved) {
             WriteTransform(e, e.current);  // its parent was just shown elsewhere
         }
     }
