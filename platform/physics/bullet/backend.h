@@ -46,24 +46,14 @@ inline void DropFrozenVelocity(btRigidBody& b) {
     b.setAngularVelocity(b.getAngularVelocity() * b.getAngularFactor());
 }
 
-struct BodyEntry {
-    Rigidbody* component = nullptr;  // null once it left the world; freed at the next flush
-    Transform* transform = nullptr;  // the component's, kept at hand for the step's passes
-    bool interpolate = false;        // the component's interpolation is Interpolate
-    uint32_t seq = 0;
-    std::unique_ptr<btRigidBody> body;          // made at the first flush
-    std::unique_ptr<btCompoundShape> compound;  // when more than one solid collider
-    std::vector<int> solids;                    // attached solid collider slots
-    std::vector<int> children;                  // those with a shape, in shape child order
-    std::vector<int> triggers;                  // attached trigger collider slots
-    Pose comOffset;                             // centre-of-mass frame in the object's frame
-    bool inBullet = false;
-    bool added = false;      // has been in Bullet at least once
-    bool teleport = false;   // take the transform's pose at the next step (was kinematic)
-    bool shapeDirty = true;  // shape, mass and centre of mass to rebuild (then re-added)
-    bool readd = false;      // flags or filter to refresh by removing and adding again
-    bool changing = false;   // scratch of a flush: a collider of it leaves or changes
-    bool kinematic = false;  // as added to Bullet
+// What every step reads of a body comes first, in as few cache lines as it fits (a crowd walks
+// thousands of these each step); the rest follows.
+struct alignas(64) BodyEntry {
+    // --- Read by every step --------------------------------------------------------------------
+    Rigidbody* component = nullptr;     // null once it left the world; freed at the next flush
+    Transform* transform = nullptr;     // the component's, kept at hand for the step's passes
+    std::unique_ptr<btRigidBody> body;  // made at the first flush
+    bool kinematic = false;             // as added to Bullet
     // Kinematic with nothing to collide with, no trigger and no joint to a simulated body (a
     // bone of an animated character): Bullet keeps it asleep, so it neither boxes it nor works
     // out its motion every step. Its interpolation pose holds the previous step's, so that its
@@ -74,29 +64,27 @@ struct BodyEntry {
     // on a carrier. Bullet's own passes over bodies and joints then never see it (a crowd of
     // animated characters, a loaded spear cost Bullet nothing).
     bool parked = false;
-    bool drivesSimulated = false;  // scratch of SettleIdleBodies: jointed to a simulated body
+    // Idle and unchanged at the last step, with Bullet holding it still: later steps skip it
+    // while its transform and its parent body stay as they were (synced*: its local pose then).
+    bool still = false;
+    bool moved = false;        // pose changed in this pass: children follow
+    bool codeMoved = false;    // scratch of a step: code set its transform (taken in SyncBodies)
+    bool pathStarted = false;  // false: the next step takes its transform's pose as it is
+    // Simulated and at rest on a carrier (see CarriedGroup): Bullet keeps it asleep, and it
+    // moves with its carrier in the pose `restPose` (its object's, in the carrier's object
+    // frame).
+    bool resting = false;
+    bool interpolate = false;  // the component's interpolation is Interpolate
+    bool frozen = false;       // some axis is frozen (the factors of the Bullet body hold which)
+    bool hasForces = false;    // forces or velocity changes wait for the next step
     // Parked and idle, its Bullet body is given the poses of its steps only when something
     // reads them (see SyncParkedPose): how many are waiting (0 to 2), the last one, and the
     // one before it (centre-of-mass frames, as Bullet takes them).
     mutable uint8_t pendingPoses = 0;
-    Pose pendingPose, pendingBefore;
-    bool frozen = false;     // some axis is frozen (the factors of the Bullet body hold which)
-    btTransform beforeStep;  // centre-of-mass pose before this step, when frozen
-    int layer = 0;           // as added to Bullet
-    // Hierarchy, so that parents are handled before their children.
-    ObjectId parentObject;
     int parentBody = -1;  // body on the parent object, or -1
-    int depth = 0;
     // Object (not centre-of-mass) poses.
-    ScaledPose world;         // world pose as of this pass
-    Vec3 writtenPosition{0};  // local pose last written to / read from the transform
-    Quat writtenRotation{1, 0, 0, 0};
-    bool moved = false;      // pose changed in this pass: children follow
-    Pose previous, current;  // last two step poses, for interpolation
-    // Requests for the next step.
-    Vec3 force{0}, impulse{0}, deltaV{0};
-    Vec3 torque{0}, angularImpulse{0}, angularAccel{0}, deltaW{0};
-    bool hasForces = false;
+    ScaledPose world;  // world pose as of this pass
+    Pose comOffset;    // centre-of-mass frame in the object's frame
     std::optional<Vec3> movePosition;
     std::optional<Quat> moveRotation;
     Vec3 stepVelocity{0};  // linear velocity just before the step, m/s
@@ -104,21 +92,38 @@ struct BodyEntry {
     // the next (see PhysicsWorld): the body goes from `pathFrom` (the previous target) to
     // `pathTo` (the transform's pose when the frame's first step sampled it).
     Pose pathFrom, pathTo;
-    uint64_t pathFrame = 0;    // frame of that sample
-    bool pathStarted = false;  // false: the next step takes its transform's pose as it is
-    Vec3 placed{0};            // object position it was given at the last step
-    Vec3 placedBefore{0};      // ... and at the step before
-    // Idle and unchanged at the last step, with Bullet holding it still: later steps skip it
-    // while its transform and its parent body stay as they were (synced*: its local pose then).
-    bool still = false;
+    uint64_t pathFrame = 0;  // frame of that sample
+    Vec3 placed{0};          // object position it was given at the last step
+    Vec3 placedBefore{0};    // ... and at the step before
     Vec3 syncedPosition{0};
     Quat syncedRotation{1, 0, 0, 0};
     Vec3 syncedScale{1};
-    // Simulated and at rest on a carrier (see CarriedGroup): Bullet keeps it asleep, and it
-    // moves with its carrier in the pose `restPose` (its object's, in the carrier's object
-    // frame).
-    bool resting = false;
-    bool codeMoved = false;  // scratch of a step: code set its transform (taken in SyncBodies)
+    Pose pendingPose, pendingBefore;
+
+    // --- Simulated bodies, and changes -----------------------------------------------------
+    Vec3 writtenPosition{0};  // local pose last written to / read from the transform
+    Quat writtenRotation{1, 0, 0, 0};
+    bool teleport = false;   // take the transform's pose at the next step (was kinematic)
+    Pose previous, current;  // last two step poses, for interpolation
+    btTransform beforeStep;  // centre-of-mass pose before this step, when frozen
+    // Requests for the next step.
+    Vec3 force{0}, impulse{0}, deltaV{0};
+    Vec3 torque{0}, angularImpulse{0}, angularAccel{0}, deltaW{0};
+    uint32_t seq = 0;
+    std::unique_ptr<btCompoundShape> compound;  // when more than one solid collider
+    std::vector<int> solids;                    // attached solid collider slots
+    std::vector<int> children;                  // those with a shape, in shape child order
+    std::vector<int> triggers;                  // attached trigger collider slots
+    bool inBullet = false;
+    bool added = false;            // has been in Bullet at least once
+    bool shapeDirty = true;        // shape, mass and centre of mass to rebuild (then re-added)
+    bool readd = false;            // flags or filter to refresh by removing and adding again
+    bool changing = false;         // scratch of a flush: a collider of it leaves or changes
+    bool drivesSimulated = false;  // scratch of SettleIdleBodies: jointed to a simulated body
+    int layer = 0;                 // as added to Bullet
+    // Hierarchy, so that parents are handled before their children.
+    ObjectId parentObject;
+    int depth = 0;
     Pose restPose;
     int restCarrier = -1;
 };
