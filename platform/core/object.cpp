@@ -5,21 +5,24 @@
 #include "platform/core/object_remap.h"
 
 namespace skewer {
+
+namespace detail {
+constinit const std::vector<ObjectSlot>* objectSlots = nullptr;
+}  // namespace detail
+
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using detail::ObjectSlot;
 
 // Slot 0 stays empty so that the null id never resolves.
 struct Registry {
-    std::vector<Slot> slots{Slot{}};
+    std::vector<ObjectSlot> slots{ObjectSlot{}};
     std::vector<uint32_t> free;
 };
 
 Registry& Slots() {
     static Registry registry;
+    detail::objectSlots = &registry.slots;
     return registry;
 }
 
@@ -39,7 +42,7 @@ ObjectId Allocate(Object* object) {
 
 void Release(ObjectId id) {
     Registry& r = Slots();
-    Slot& slot = r.slots[id.index];
+    ObjectSlot& slot = r.slots[id.index];
     slot.object = nullptr;
     ++slot.generation;
     r.free.push_back(id.index);
@@ -51,13 +54,6 @@ Object::Object() : id_(Allocate(this)) {}
 Object::Object(const Object&) : id_(Allocate(this)) {}
 Object::~Object() {
     Release(id_);
-}
-
-Object* ResolveObject(ObjectId id) {
-    const Registry& r = Slots();
-    if (id.index == 0 || id.index >= r.slots.size()) return nullptr;
-    const Slot& slot = r.slots[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 namespace detail {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace skewer {
 
@@ -33,8 +34,25 @@ class Object {
     ObjectId id_;
 };
 
-/// Returns the live object with this id, or nullptr when it has been freed.
-[[nodiscard]] Object* ResolveObject(ObjectId id);
+namespace detail {
+/// A slot of the process-wide table behind ids (object.cpp keeps it; slot 0 stays empty so that
+/// the null id never resolves).
+struct ObjectSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+/// The table, once the first object has been made (null before).
+extern const std::vector<ObjectSlot>* objectSlots;
+}  // namespace detail
+
+/// Returns the live object with this id, or nullptr when it has been freed. Inline: every Ref
+/// resolves through it, thousands of times a frame.
+[[nodiscard]] inline Object* ResolveObject(ObjectId id) {
+    const std::vector<detail::ObjectSlot>* slots = detail::objectSlots;
+    if (id.index == 0 || !slots || id.index >= slots->size()) return nullptr;
+    const detail::ObjectSlot& slot = (*slots)[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+}
 
 /// While a template is being copied, every Ref that takes a value notes where its id lives, and
 /// forgets it again when it dies, so that references into the template can be pointed at the
