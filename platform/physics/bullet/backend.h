@@ -414,6 +414,8 @@ class PhysicsWorld::Backend {
     // it is rebuilt).
     std::vector<std::unique_ptr<bullet::ColliderEntry>> graveyard_;
     std::vector<Collider*> scratchColliders_;
+    // Scratch of Relink, kept so that it does not allocate once the world has its bodies.
+    std::vector<int> relinkSorted_, relinkAbove_, relinkFirstBelow_, relinkNext_;
     uint32_t nextSeq_ = 0;
     int bodyCount_ = 0;
     int colliderCount_ = 0;

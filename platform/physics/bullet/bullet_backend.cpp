@@ -464,8 +464,10 @@ void PhysicsWorld::Backend::Relink() {
     simulatedDirty_ = true;
     // Each body after every body above it, and a body's descendants right after it: a step's
     // walk goes through one character's bones together, its parent's pose still at hand.
-    std::vector<int> sorted;
-    std::vector<int> above(bodies_.size(), -1);  // nearest body above each body's object
+    std::vector<int>& sorted = relinkSorted_;
+    std::vector<int>& above = relinkAbove_;  // nearest body above each body's object, or -1
+    sorted.clear();
+    above.assign(bodies_.size(), -1);
     for (size_t slot = 0; slot < bodies_.size(); ++slot) {
         BodyEntry* e = bodies_[slot].get();
         if (!e || !e->component) continue;
@@ -485,17 +487,27 @@ void PhysicsWorld::Backend::Relink() {
         const BodyEntry& y = *bodies_[b];
         return x.depth != y.depth ? x.depth < y.depth : x.seq < y.seq;
     });
-    // Below each body, the bodies whose nearest body above it is, in the order just sorted.
-    std::vector<std::vector<int>> below(bodies_.size());
-    std::vector<int> stack;
-    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
-        (above[*it] >= 0 ? below[above[*it]] : stack).push_back(*it);
+    // The bodies right below each body (and the top ones) as lists in the order just sorted,
+    // then walked depth first.
+    std::vector<int>& firstBelow = relinkFirstBelow_;
+    std::vector<int>& next = relinkNext_;
+    firstBelow.assign(bodies_.size(), -1);
+    next.assign(bodies_.size(), -1);
+    int firstTop = -1;
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+        int& head = above[*it] >= 0 ? firstBelow[above[*it]] : firstTop;
+        next[*it] = head;
+        head = *it;
+    }
     order_.clear();
-    while (!stack.empty()) {
-        const int slot = stack.back();
-        stack.pop_back();
+    for (int slot = firstTop; slot >= 0;) {
         order_.push_back(slot);
-        stack.insert(stack.end(), below[slot].begin(), below[slot].end());
+        if (firstBelow[slot] >= 0) {
+            slot = firstBelow[slot];
+            continue;
+        }
+        while (slot >= 0 && next[slot] < 0) slot = above[slot];
+        if (slot >= 0) slot = next[slot];
     }
 }
 
