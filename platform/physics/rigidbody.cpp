@@ -207,7 +207,9 @@ void Rigidbody::MovePosition(Vec3 position) {
         transform().SetPosition(position);
         return;
     }
-    slot_.world->backend().body(slot_.index).movePosition = position;
+    BodyEntry& e = slot_.world->backend().body(slot_.index);
+    e.movePosition = position;
+    e.moveRequested = true;
 }
 
 void Rigidbody::MoveRotation(Quat rotation) {
@@ -215,7 +217,9 @@ void Rigidbody::MoveRotation(Quat rotation) {
         transform().SetRotation(rotation);
         return;
     }
-    slot_.world->backend().body(slot_.index).moveRotation = glm::normalize(rotation);
+    BodyEntry& e = slot_.world->backend().body(slot_.index);
+    e.moveRotation = glm::normalize(rotation);
+    e.moveRequested = true;
 }
 
 // --- State -----------------------------------------------------------------------------------

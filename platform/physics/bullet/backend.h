@@ -74,19 +74,18 @@ struct alignas(64) BodyEntry {
     // moves with its carrier in the pose `restPose` (its object's, in the carrier's object
     // frame).
     bool resting = false;
-    bool interpolate = false;  // the component's interpolation is Interpolate
-    bool frozen = false;       // some axis is frozen (the factors of the Bullet body hold which)
-    bool hasForces = false;    // forces or velocity changes wait for the next step
+    bool interpolate = false;    // the component's interpolation is Interpolate
+    bool frozen = false;         // some axis is frozen (the factors of the Bullet body hold which)
+    bool hasForces = false;      // forces or velocity changes wait for the next step
+    bool moveRequested = false;  // movePosition or moveRotation holds a value
     // Parked and idle, its Bullet body is given the poses of its steps only when something
     // reads them (see SyncParkedPose): how many are waiting (0 to 2), the last one, and the
     // one before it (centre-of-mass frames, as Bullet takes them).
     mutable uint8_t pendingPoses = 0;
     int parentBody = -1;  // body on the parent object, or -1
     // Object (not centre-of-mass) poses.
-    ScaledPose world;  // world pose as of this pass
-    Pose comOffset;    // centre-of-mass frame in the object's frame
-    std::optional<Vec3> movePosition;
-    std::optional<Quat> moveRotation;
+    ScaledPose world;      // world pose as of this pass
+    Pose comOffset;        // centre-of-mass frame in the object's frame
     Vec3 stepVelocity{0};  // linear velocity just before the step, m/s
     // Kinematic: the motion its transform was given in one frame is spread over the steps of
     // the next (see PhysicsWorld): the body goes from `pathFrom` (the previous target) to
@@ -107,6 +106,8 @@ struct alignas(64) BodyEntry {
     Pose previous, current;  // last two step poses, for interpolation
     btTransform beforeStep;  // centre-of-mass pose before this step, when frozen
     // Requests for the next step.
+    std::optional<Vec3> movePosition;
+    std::optional<Quat> moveRotation;
     Vec3 force{0}, impulse{0}, deltaV{0};
     Vec3 torque{0}, angularImpulse{0}, angularAccel{0}, deltaW{0};
     uint32_t seq = 0;

@@ -126,7 +126,7 @@ void PhysicsWorld::Backend::SyncBodies(float dt) {
         btRigidBody& b = *e.body;
         e.moved = false;
         e.codeMoved = false;
-        const bool moveRequested = e.movePosition || e.moveRotation;
+        const bool moveRequested = e.moveRequested;
         if (e.kinematic && e.idle && e.still && !moveRequested && StillIdle(e)) {
             e.stepVelocity = Vec3(0);  // an idle bone standing still costs nothing
             continue;
@@ -197,8 +197,11 @@ void PhysicsWorld::Backend::SyncBodies(float dt) {
             if (e.frozen) e.beforeStep = b.getWorldTransform();
             e.stepVelocity = ToVec(b.getLinearVelocity());
         }
-        e.movePosition.reset();
-        e.moveRotation.reset();
+        if (moveRequested) {
+            e.movePosition.reset();
+            e.moveRotation.reset();
+            e.moveRequested = false;
+        }
     }
 }
 
