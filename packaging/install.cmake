@@ -36,7 +36,8 @@ set(CPACK_PACKAGE_CONTACT "Skewer developers <skewer@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# The shared libraries the game links (dpkg-shlibdeps finds their packages), and its fonts.
+# The shared libraries the game links (dpkg-shlibdeps finds their packages), the OpenGL
+# libraries SDL loads itself when it opens a window (GLX's and EGL's), and the fonts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, fonts-dejavu-core")
 include(CPack)

@@ -4,7 +4,7 @@
 // the billboards and the 2D pass submitted for this frame, through its back end.
 //
 // Use (the application):
-//   Renderer renderer(MakeGlRenderBackend(error));   // or MakeNullRenderBackend()
+//   Renderer renderer(MakeGlRenderBackend(lookup, error));   // or MakeNullRenderBackend()
 //   engine.AddService(renderer);
 // Use (particles, UI), any time before the frame's draw or from beforeDraw:
 //   if (Renderer* r = Renderer::Current()) r->SubmitBillboards(quads);

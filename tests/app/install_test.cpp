@@ -86,8 +86,8 @@ TEST_F(InstallTest, TheDebianPackageNamesItsDependenciesAndItsGameStarts) {
     ASSERT_EQ(Shell("dpkg-deb --field '" + deb.string() + "' Package Depends Section"), 0);
     EXPECT_THAT(Out(), HasSubstr("Package: skewer\n"));
     EXPECT_THAT(Out(), HasSubstr("Section: games\n"));
-    for (const char* dependency :
-         {"libsdl2-2.0-0", "libbullet3.24", "libsqlite3-0", "fonts-dejavu-core"})
+    for (const char* dependency : {"libsdl2-2.0-0", "libbullet3.24", "libsqlite3-0", "libgl1",
+                                   "libegl1", "fonts-dejavu-core"})
         EXPECT_THAT(Out(), HasSubstr(dependency)) << Out();
     // Unpacked into a root folder of its own, as dpkg would install it into /.
     const fs::path root = dir / "root";

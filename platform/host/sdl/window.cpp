@@ -386,6 +386,10 @@ void Window::RequestSize(int width, int height) {
     SDL_SetWindowSize(impl_->window, std::max(1, width), std::max(1, height));
 }
 
+void* Window::GlFunction(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
+
 std::string Window::videoDriver() const {
     const char* name = SDL_GetCurrentVideoDriver();
     return name ? name : "";

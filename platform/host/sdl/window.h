@@ -91,6 +91,9 @@ class Window {
     [[nodiscard]] int multisamples() const;
     /// Returns the display's refresh rate in frames per second; 0 where it is unknown.
     [[nodiscard]] int refreshRate() const;
+    /// Returns the address of the OpenGL function `name` in the driver of the windows'
+    /// contexts, null where it has none: the lookup MakeGlRenderBackend is given.
+    [[nodiscard]] static void* GlFunction(const char* name);
 
     /// Returns the pointer events of this window; for SdlPointerSource.
     [[nodiscard]] const std::shared_ptr<PointerTracker>& pointer() const;

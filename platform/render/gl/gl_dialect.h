@@ -7,7 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/render/gl/gl_render_backend.h"
+
 namespace skewer::gl {
+
+/// Finds the OpenGL functions the back end calls through `lookup`, all or none: returns why it
+/// cannot ("" when it can): no context, or the names of the functions the driver lacks. The
+/// browser's WebGL functions are linked in; there it always can.
+[[nodiscard]] std::string LoadEntryPoints(GlLookup lookup);
 
 /// Returns why the current context cannot run the back end ("" when it can); `version` is its
 /// GL_VERSION string.

@@ -47,7 +47,7 @@ struct BillboardInstance {
 class GlRenderBackend final : public RenderBackend {
   public:
     ~GlRenderBackend() override;
-    bool Init(std::string& error);
+    bool Init(GlLookup lookup, std::string& error);
 
     [[nodiscard]] std::string_view name() const override { return "opengl"; }
     void UploadTexture(const Texture2D& texture) override;
@@ -107,7 +107,11 @@ GlRenderBackend::~GlRenderBackend() {
     *alive_ = false;
 }
 
-bool GlRenderBackend::Init(std::string& error) {
+bool GlRenderBackend::Init(GlLookup lookup, std::string& error) {
+    if (std::string why = gl::LoadEntryPoints(lookup); !why.empty()) {
+        error = std::move(why);
+        return false;
+    }
     const auto* version =
         reinterpret_cast<const char*>(gl::InDriver([] { return glGetString(GL_VERSION); }));
     if (!version) {
@@ -551,9 +555,9 @@ int GlRenderBackend::DrawFrame(const FrameData& frame) {
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> MakeGlRenderBackend(std::string& error) {
+std::unique_ptr<RenderBackend> MakeGlRenderBackend(GlLookup lookup, std::string& error) {
     auto backend = std::make_unique<GlRenderBackend>();
-    if (!backend->Init(error)) return nullptr;
+    if (!backend->Init(lookup, error)) return nullptr;
     return backend;
 }
 

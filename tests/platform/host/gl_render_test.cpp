@@ -1,17 +1,18 @@
 // The OpenGL back end in an offscreen window: what it draws (a lit box, its shadow, particles,
 // the 2D pass, small text), its GPU copies and read-backs, its draw calls and its OpenGL
 // messages.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string_view>
 
-#include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <stb_truetype.h>
 
@@ -24,6 +25,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/directional_light.h"
 #include "platform/render/font.h"
+#include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/gl_render_backend.h"
 #include "platform/render/graphics.h"
 #include "platform/render/mesh_builders.h"
 #include "platform/render/mesh_renderer.h"
@@ -193,6 +196,84 @@ TEST_F(GlRenderTest, DevelopmentRunsLogEachDistinctOpenGlMessageOnce) {
     EXPECT_EQ(log.errors()[0].rfind("OpenGL API error (", 0), 0u) << log.errors()[0];
     EXPECT_NE(log.errors()[0].find("glEnable"), std::string::npos) << log.errors()[0];
     EXPECT_NE(log.errors()[1].find("glBindBuffer"), std::string::npos) << log.errors()[1];
+}
+
+// A driver without KHR_debug's functions: a development run still gets a back end, which reads
+// the error flags instead, rather than calling a function the driver does not have.
+TEST_F(GlRenderTest, DevelopmentRunsWithoutDebugMessagesReadTheErrorFlags) {
+    engine.RemoveService(*renderer);
+    renderer.reset();
+    const GlLookup withoutDebugMessages = [](const char* name) -> void* {
+        if (std::string_view(name) == "glDebugMessageCallback") return nullptr;
+        return Window::GlFunction(name);
+    };
+    Application::SetDevelopmentRun(true);
+    LogCapture log;
+    std::string error;
+    std::unique_ptr<RenderBackend> backend = MakeGlRenderBackend(withoutDebugMessages, error);
+    Application::SetDevelopmentRun(false);
+    ASSERT_NE(backend, nullptr) << error;
+    EXPECT_EQ(log.Count("This OpenGL context gives no debug messages; errors are checked once a "
+                        "frame"),
+              1);
+    renderer = std::make_unique<Renderer>(std::move(backend));
+    engine.AddService(*renderer);
+
+    glEnable(0x7001);  // not a capability: an invalid enum
+    engine.Frame();
+    EXPECT_THAT(log.errors(), ::testing::ElementsAre("OpenGL reported error 0x500 while drawing"));
+}
+
+// A driver that lacks functions of OpenGL 3.3 core gives no back end and a message naming
+// them; the functions found before stay in use, none replaced by the failed lookup.
+TEST_F(GlRenderTest, ADriverLackingAFunctionGivesNoBackEndAndNamesIt) {
+    static char notAFunction;
+    const GlLookup lacking = [](const char* name) -> void* {
+        const std::string_view n(name);
+        if (n == "glVertexAttribDivisor" || n == "glDrawArraysInstanced") return nullptr;
+        return &notAFunction;
+    };
+    std::string error;
+    EXPECT_EQ(MakeGlRenderBackend(lacking, error), nullptr);
+    EXPECT_EQ(error,
+              "The OpenGL driver lacks glDrawArraysInstanced, glVertexAttribDivisor (OpenGL 3.3 "
+              "core is needed)");
+    EXPECT_EQ(reinterpret_cast<void*>(glBindBuffer), Window::GlFunction("glBindBuffer"));
+    EXPECT_EQ(reinterpret_cast<void*>(glDebugMessageCallback),
+              Window::GlFunction("glDebugMessageCallback"));
+
+    Add(*box, red, {0, 0, 0});
+    CreateObject("Sun").AddComponent<DirectionalLight>().SetDirection({-0.3f, -1, 0.5f});
+    engine.Frame();
+    EXPECT_GT(PixelAt(renderer->ReadFrame(), {0, 0.4f, 0}).r, 100);  // the lit top of the box
+}
+
+// Below OpenGL 4.3 the debug messages are an extension (KHR_debug): on a driver that offers
+// 3.3 only (Mesa, told so), development runs find it among the context's extensions and log
+// the driver's messages.
+TEST(GlExtensionTest, DebugMessagesComeFromTheExtensionBelowOpenGl43) {
+    setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 1);
+    std::string error;
+    const std::unique_ptr<Window> window =
+        Window::Open({.title = "gl 3.3 test", .offscreen = true, .vsync = false}, error);
+    unsetenv("MESA_GL_VERSION_OVERRIDE");
+    if (!window) {
+        SKEWER_SKIP_WITHOUT_GL("No offscreen OpenGL window here: " << error);
+    }
+    Application::SetDevelopmentRun(true);
+    LogCapture log;
+    std::unique_ptr<RenderBackend> backend = MakeGlRenderBackend(&Window::GlFunction, error);
+    Application::SetDevelopmentRun(false);
+    ASSERT_NE(backend, nullptr) << error;
+    const std::string_view version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version.starts_with("3.3")) GTEST_SKIP() << "The driver offers " << version;
+
+    glEnable(0x7001);  // not a capability: told by the driver inside the call
+    EXPECT_EQ(log.Count("This OpenGL context gives no debug messages; errors are checked once a "
+                        "frame"),
+              0);
+    ASSERT_EQ(log.errors().size(), 1u) << ::testing::PrintToString(log.errors());
+    EXPECT_EQ(log.errors()[0].rfind("OpenGL API error (", 0), 0u) << log.errors()[0];
 }
 
 TEST_F(GlRenderTest, DrawCallsAreTheBatchesOfEveryPass) {

@@ -327,7 +327,7 @@ TEST(WindowErrorTest, WithoutADisplayOpenFailsAndSaysWhy) {
 TEST(WindowErrorTest, TheGlBackEndNeedsACurrentContext) {
     if (SDL_GL_GetCurrentContext()) GTEST_SKIP() << "a context is current";
     std::string error;
-    EXPECT_EQ(MakeGlRenderBackend(error), nullptr);
+    EXPECT_EQ(MakeGlRenderBackend(&Window::GlFunction, error), nullptr);
     EXPECT_EQ(error, "No OpenGL context is current");
 }
 

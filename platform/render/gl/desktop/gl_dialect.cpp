@@ -1,14 +1,17 @@
-// The desktop's dialect: OpenGL 3.3 core through libepoxy, with the driver's debug messages
-// (KHR_debug) in development runs.
+// The desktop's dialect: OpenGL 3.3 core, with the driver's debug messages (KHR_debug) in
+// development runs.
 #include "platform/render/gl/gl_dialect.h"
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/render/gl/desktop/gl_version.h"
 #include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/in_driver.h"
 
 namespace skewer::gl {
 namespace {
@@ -48,6 +51,25 @@ const char* TypeName(GLenum type) {
     }
 }
 
+// Returns the current context's version; nullopt when it does not say.
+std::optional<GlVersion> ContextVersion() {
+    const auto* version =
+        reinterpret_cast<const char*>(InDriver([] { return glGetString(GL_VERSION); }));
+    return version ? ParseGlVersion(version) : std::nullopt;
+}
+
+// Tells whether the current context offers the extension `name` ("GL_KHR_debug").
+bool HasExtension(std::string_view name) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const auto* each = reinterpret_cast<const char*>(
+            InDriver([i] { return glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)); }));
+        if (each && name == each) return true;
+    }
+    return false;
+}
+
 // Logs each distinct OpenGL debug message once: errors and undefined behaviour to the error
 // log, the rest (warnings, performance hints) to the debug log.
 class DebugMessages final : public DebugOutput {
@@ -82,7 +104,8 @@ class DebugMessages final : public DebugOutput {
 }  // namespace
 
 std::string CheckContext(std::string_view version) {
-    if (epoxy_gl_version() < 33)
+    const std::optional<GlVersion> offered = ParseGlVersion(version);
+    if (!offered || *offered < GlVersion{3, 3})
         return fmt::format("OpenGL 3.3 is needed, the context offers {}", version);
     return {};
 }
@@ -99,7 +122,9 @@ void ClampShadowMap() {
 }
 
 std::unique_ptr<DebugOutput> InstallDebugOutput() {
-    if (epoxy_gl_version() < 43 && !epoxy_has_gl_extension("GL_KHR_debug")) {
+    const std::optional<GlVersion> version = ContextVersion();
+    const bool offered = (version && *version >= GlVersion{4, 3}) || HasExtension("GL_KHR_debug");
+    if (!offered || !glDebugMessageCallback || !glDebugMessageControl) {
         Log::Debug("This OpenGL context gives no debug messages; errors are checked once a frame");
         return nullptr;
     }

@@ -19,6 +19,10 @@ constexpr std::string_view kWebHeader =
 
 }  // namespace
 
+std::string LoadEntryPoints(GlLookup /*lookup*/) {
+    return {};
+}
+
 std::string CheckContext(std::string_view version) {
     if (!version.starts_with("OpenGL ES 3"))
         return fmt::format("WebGL 2 (OpenGL ES 3.0) is needed, the browser offers {}", version);
