@@ -3,6 +3,7 @@
 
 #include "helpers/extension_methods.h"
 #include "platform/core/engine.h"
+#include "tests/support/tween_engine.h"
 
 namespace skewer {
 namespace {
@@ -11,12 +12,7 @@ namespace EM = ExtensionMethods;
 
 class Marker : public ComponentOf<Marker> {};
 
-class HelpersTest : public testing::Test {
-  protected:
-    HelpersTest() { engine.AddService(tweens); }
-    Engine engine{{.fixedFrameTime = 0.1f}};
-    Tweener tweens;
-};
+class HelpersTest : public test::TweenEngine {};
 
 TEST_F(HelpersTest, SetLayerRecursiveReachesEveryDescendant) {
     SceneObject& root = CreateObject("root");

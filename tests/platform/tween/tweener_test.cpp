@@ -5,16 +5,12 @@
 
 #include "platform/core/engine.h"
 #include "platform/tween/tweener.h"
+#include "tests/support/tween_engine.h"
 
 namespace skewer {
 namespace {
 
-class TweenTest : public testing::Test {
-  protected:
-    TweenTest() { engine.AddService(tweens); }
-    Engine engine{{.fixedFrameTime = 0.1f}};
-    Tweener tweens;
-};
+class TweenTest : public test::TweenEngine {};
 
 TEST_F(TweenTest, FloatTweenStepsOnGameTimeAndCompletesOnceAtTheExactEnd) {
     std::vector<float> steps;

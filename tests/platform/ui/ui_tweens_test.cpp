@@ -6,16 +6,12 @@
 #include "platform/core/engine.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
+#include "tests/support/tween_engine.h"
 
 namespace skewer {
 namespace {
 
-class UiTweensTest : public testing::Test {
-  protected:
-    UiTweensTest() { engine.AddService(tweens); }
-    Engine engine{{.fixedFrameTime = 0.1f}};
-    Tweener tweens;
-};
+class UiTweensTest : public test::TweenEngine {};
 
 TEST_F(UiTweensTest, EachDrivesItsPropertyFromWhereItIsToTheEnd) {
     SceneObject& o = CreateObject("element");
