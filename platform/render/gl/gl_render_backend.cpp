@@ -266,10 +266,7 @@ void GlRenderBackend::UploadRows(const Texture2D& texture, int first, int count)
 }
 
 void GlRenderBackend::UploadTexture(const Texture2D& texture) {
-    bool fresh = false;
-    GlTexture& copy = CopyFor(texture, fresh);
-    glBindTexture(GL_TEXTURE_2D, copy.texture);
-    UploadRows(texture, 0, texture.height());
+    UploadTextureRows(texture, 0, texture.height());
 }
 
 void GlRenderBackend::UploadTextureRows(const Texture2D& texture, int firstRow, int rowCount) {
