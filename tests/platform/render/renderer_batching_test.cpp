@@ -47,10 +47,15 @@ class RendererBatchingTest : public ::testing::Test {
         light.SetDirection({-0.3f, -1, 0.4f});
         return light;
     }
-    size_t OpaqueCount(const Mesh& mesh, const Material& mat) const {
+    /// Returns the opaque batch of `mesh` with `mat`, null when there is none.
+    const test::RecordedBatch* OpaqueBatch(const Mesh& mesh, const Material& mat) const {
         for (const auto& b : frame->opaque)
-            if (b.mesh == &mesh && b.material == &mat) return b.instances;
-        return 0;
+            if (b.mesh == &mesh && b.material == &mat) return &b;
+        return nullptr;
+    }
+    size_t OpaqueCount(const Mesh& mesh, const Material& mat) const {
+        const test::RecordedBatch* b = OpaqueBatch(mesh, mat);
+        return b ? b->instances : 0;
     }
 
     Engine engine{{.fixedFrameTime = 0.02f}};
@@ -116,7 +121,10 @@ TEST_F(RendererBatchingTest, ACharacterWhollyOutOfViewAndOfTheShadowsIsCulledWit
     EXPECT_EQ(OpaqueCount(*ball, red), 1u);
     EXPECT_EQ(OpaqueCount(*ball, blue), 1u) << "the arm in view is drawn";
     EXPECT_EQ(renderer->stats().culled, 3) << "two parts far behind, the blue body";
-    EXPECT_EQ(Vec3(frame->opaque[0].worlds[0][3]), Vec3(seen.transform().position()));
+    // Batches come in no set order: the red body is found by its mesh and material.
+    const test::RecordedBatch* body = OpaqueBatch(*box, red);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(Vec3(body->worlds[0][3]), Vec3(seen.transform().position()));
 
     // With a sun, what casts into the view's shadows is kept as a caster though out of view.
     AddLight().shadowDistance = 100;
