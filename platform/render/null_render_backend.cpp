@@ -69,9 +69,7 @@ const Image& ImageOf(const Texture& texture, uint64_t serial, Image& scratch) {
     const MemoryImage& mem = MemoryOf(texture, serial);
     if (!mem.alphaOnly) return mem.image;
     scratch = {mem.image.width, mem.image.height, std::vector<Color32>(mem.alpha.size())};
-    std::transform(mem.alpha.begin(), mem.alpha.end(), scratch.pixels.begin(), [](uint8_t a) {
-        return Color32{255, 255, 255, a};
-    });
+    std::transform(mem.alpha.begin(), mem.alpha.end(), scratch.pixels.begin(), AlphaOnWhite);
     return scratch;
 }
 

@@ -15,15 +15,6 @@ Texture::Texture(int width, int height)
 
 Texture::~Texture() = default;
 
-namespace {
-
-/// Returns an Alpha8 pixel as it reads: white with that alpha.
-Color32 OnWhite(uint8_t alpha) {
-    return {255, 255, 255, alpha};
-}
-
-}  // namespace
-
 Texture2D::Texture2D(int width, int height, TextureFormat format)
     : Texture(width, height), format_(format) {
     Allocate();
@@ -50,7 +41,7 @@ std::vector<Color32> Texture2D::GetPixels32() const {
     if (!CheckReadable("read the pixels of")) return {};
     if (format_ == TextureFormat::RGBA32) return pixels_;
     std::vector<Color32> out(alpha_.size());
-    std::transform(alpha_.begin(), alpha_.end(), out.begin(), OnWhite);
+    std::transform(alpha_.begin(), alpha_.end(), out.begin(), AlphaOnWhite);
     return out;
 }
 
@@ -74,7 +65,7 @@ Color32 Texture2D::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
-    return format_ == TextureFormat::RGBA32 ? pixels_[i] : OnWhite(alpha_[i]);
+    return format_ == TextureFormat::RGBA32 ? pixels_[i] : AlphaOnWhite(alpha_[i]);
 }
 
 void Texture2D::SetPixel(int x, int y, Color32 color) {

@@ -32,6 +32,11 @@ enum class FilterMode { Point, Bilinear };
 /// How a Texture2D keeps its pixels: 8-bit RGBA, or 8-bit alpha on white.
 enum class TextureFormat { RGBA32, Alpha8 };
 
+/// Returns an Alpha8 pixel as it reads: white with that alpha.
+inline Color32 AlphaOnWhite(uint8_t alpha) {
+    return {255, 255, 255, alpha};
+}
+
 /// A rectangle of whole pixels: lower-left corner and size.
 struct RectInt {
     int x = 0, y = 0, width = 0, height = 0;

@@ -257,7 +257,7 @@ void GlRenderBackend::UploadRows(const Texture2D& texture, int first, int count)
         const int rows = std::min(kBandRows, first + count - y);
         const size_t begin = static_cast<size_t>(y) * static_cast<size_t>(width);
         for (size_t i = 0; i < static_cast<size_t>(rows) * static_cast<size_t>(width); ++i)
-            band[i] = {255, 255, 255, alpha[begin + i]};
+            band[i] = AlphaOnWhite(alpha[begin + i]);
         gl::InDriver([&] {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
                             band.data());
