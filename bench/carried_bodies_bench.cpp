@@ -174,25 +174,24 @@ void CarriedBodies(benchmark::State& state, bool calmed) {
         static_cast<double>(allocs) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 
+// Both measure the same N over the same frames, so that the calmed spear compares with the other.
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(0)
+        ->Arg(kMostBodies)
+        ->Iterations(kTimedFrames)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
 void BM_CarriedBodies(benchmark::State& state) {
     CarriedBodies(state, /*calmed=*/false);
 }
-BENCHMARK(BM_CarriedBodies)
-    ->Arg(0)
-    ->Arg(kMostBodies)
-    ->Iterations(kTimedFrames)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CarriedBodies)->Apply(Sizes);
 
 void BM_CarriedBodiesCalmed(benchmark::State& state) {
     CarriedBodies(state, /*calmed=*/true);
 }
-BENCHMARK(BM_CarriedBodiesCalmed)
-    ->Arg(0)
-    ->Arg(kMostBodies)
-    ->Iterations(kTimedFrames)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CarriedBodiesCalmed)->Apply(Sizes);
 
 }  // namespace
 }  // namespace skewer
