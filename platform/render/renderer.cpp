@@ -251,9 +251,7 @@ void Renderer::Draw() {
     beforeDraw.Invoke();
     stats_ = {};
     if (!frameShown_) {
-        billboards_.clear();
-        billboardLists_.clear();
-        screen_.Clear();
+        ClearSubmissions();
         return;
     }
     opaque_.clear();
@@ -300,7 +298,10 @@ void Renderer::Draw() {
     frame.screenBatches = screen_.batches();
     stats_.batches = static_cast<int>(opaqueBatches_.size() + transparentBatches_.size());
     stats_.drawCalls = backend_->DrawFrame(frame);
+    ClearSubmissions();
+}
 
+void Renderer::ClearSubmissions() {
     billboards_.clear();
     billboardLists_.clear();
     screen_.Clear();

@@ -87,6 +87,8 @@ class Renderer final : public FrameService {
         float radius;
     };
     void Collect(const FrameData& view);
+    /// Forgets what was submitted for this frame (billboards, the 2D pass), drawn or not.
+    void ClearSubmissions();
     void BuildShadowPass(FrameData& frame);
     /// Fits this frame's shadow map around the view (before collecting: culling needs it).
     void FitShadowMap(const FrameData& frame);
