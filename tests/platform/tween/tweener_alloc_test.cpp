@@ -6,14 +6,14 @@
 #include "bench/alloc_counter.h"
 #include "platform/core/engine.h"
 #include "platform/tween/tweener.h"
+#include "tests/support/tween_engine.h"
 
 namespace skewer {
 namespace {
 
-TEST(TweenAllocationTest, TweensUpToTheReservedCountStartWithoutAllocating) {
-    Engine engine({.fixedFrameTime = 0.1f});
-    Tweener tweens;
-    engine.AddService(tweens);
+class TweenAllocationTest : public test::TweenEngine {};
+
+TEST_F(TweenAllocationTest, TweensUpToTheReservedCountStartWithoutAllocating) {
     constexpr int kHalf = static_cast<int>(Tweener::kReservedTweens / 2);
     int stepped = 0, completed = 0;
     engine.RunFrames(1);  // warm-up: the engine sets out its services at its first frame
