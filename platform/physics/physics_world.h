@@ -55,8 +55,9 @@
 // whole group (Rigidbody::isCarriedAtRest). They are full bodies again, where the carrier
 // holds them and moving with it, at the step where the carrier speeds up, slows down or turns
 // faster than that (a stance change, the throw), stops being kinematic or leaves, the joints
-// between them change, or one of them is pushed, moved by code, woken or touched by a moving
-// body.
+// between them change, or one of them is pushed, moved by code or woken. While at rest the
+// group is out of Bullet's world with its joints: other bodies pass through it and ray casts
+// miss it until it wakes.
 //
 // Idle bodies: a kinematic body with nothing to collide with, no trigger and no joint to a
 // simulated body (a bone of an animated character) is kept out of Bullet's world, with its
